@@ -1,0 +1,6 @@
+#include <vantrix/Vantrix.h>
+
+int main() {
+    Vantrix::Emitter emitter;
+    return emitter.GetEmitterState();
+}

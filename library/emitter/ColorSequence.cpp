@@ -1,0 +1,66 @@
+#include <vantrix/Emitter.h>
+
+#include "emitter/ColorComponent.h"
+#include "emitter/ListAppend.h"
+#include "emitter/RandomSource.h"
+
+namespace Vantrix {
+namespace {
+
+bool isRandom(double component) { return component == detail::kRandomComponent; }
+
+// A negative component is refused unless another component asks for random.
+bool colourRefused(double red, double green, double blue) {
+    const bool anyNegative = red < 0.0 || green < 0.0 || blue < 0.0;
+    const bool anyRandom = isRandom(red) || isRandom(green) || isRandom(blue);
+    return anyNegative && !anyRandom;
+}
+
+void fillColour(ColorNode& colour, double red, double green, double blue, bool shared) {
+    const double given[3] = {red, green, blue};
+    bool* randomFlag[3] = {&colour.randomR, &colour.randomG, &colour.randomB};
+    for (int c = 0; c < 3; ++c) {
+        *randomFlag[c] = isRandom(given[c]);
+        colour.rgb[c] = *randomFlag[c] ? detail::randomComponent() : given[c];
+    }
+    colour.sharedRandom = shared;
+}
+
+}  // namespace
+
+int Emitter::SetNextParticleColor(double red, double green, double blue, bool shared) {
+    if (colourRefused(red, green, blue)) return 1;
+    if (!isRandom(red) && !isRandom(green) && !isRandom(blue)) shared = false;
+    ColorNode* colour = detail::appendRecord(colorHead, colorIter, colorNew);
+    fillColour(*colour, red, green, blue, shared);
+    ++colorCount;
+    colour->next = nullptr;
+    return 0;
+}
+
+int Emitter::ChangeParticleColor(int colorIndex, double red, double green, double blue, bool shared) {
+    if (colourRefused(red, green, blue)) return 1;
+    if (colorIndex < 0) return 2;
+    if (!isRandom(red) && !isRandom(green) && !isRandom(blue)) shared = false;
+    ColorNode* colour = colorHead;
+    for (int i = 0; i < colorIndex && colour; ++i) colour = colour->next;
+    if (!colour) return 3;
+    fillColour(*colour, red, green, blue, shared);
+    return 0;
+}
+
+int Emitter::SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1, bool fade,
+                              bool flag) {
+    const double given[6] = {r0, r1, g0, g1, b0, b1};
+    for (int i = 0; i < 6; ++i) {
+        double& stored = particleColor[i / 2][i % 2];
+        bool& random = colorRandom[i / 2][i % 2];
+        random = isRandom(given[i]);
+        stored = random ? detail::randomComponent() : given[i];
+    }
+    fadeEnabled = fade;
+    colorFlag = flag;
+    return 0;
+}
+
+}  // namespace Vantrix

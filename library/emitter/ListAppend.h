@@ -1,0 +1,45 @@
+// The append rule shared by the emitter's singly linked lists: the new record
+// goes to the end, and the list's cursor and most-recently-allocated members
+// are left on it. Internal to the library.
+#ifndef VANTRIX_LIST_APPEND_H
+#define VANTRIX_LIST_APPEND_H
+
+namespace Vantrix::detail {
+
+template <class Node>
+Node* lastRecord(Node* head) {
+    Node* node = head;
+    while (node && node->next) node = node->next;
+    return node;
+}
+
+// The most recently allocated record is normally the last one, which keeps
+// building long lists linear; walking from the head covers any other case.
+template <class Node>
+Node* appendRecord(Node*& head, Node*& cursor, Node*& newest) {
+    Node* previousNewest = newest;
+    Node* record = new Node{};
+    newest = record;
+    if (!head) {
+        head = record;
+    } else {
+        Node* last = (previousNewest && !previousNewest->next) ? previousNewest : lastRecord(head);
+        last->next = record;
+    }
+    cursor = record;
+    record->next = nullptr;
+    return record;
+}
+
+template <class Node>
+void deleteChain(Node* head) noexcept {
+    while (head) {
+        Node* next = head->next;
+        delete head;
+        head = next;
+    }
+}
+
+}  // namespace Vantrix::detail
+
+#endif

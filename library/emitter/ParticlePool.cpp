@@ -1,0 +1,156 @@
+#include <vantrix/Emitter.h>
+
+#include "emitter/ColorComponent.h"
+#include "emitter/ListAppend.h"
+#include "emitter/ParticlePool.h"
+#include "emitter/RandomSource.h"
+
+namespace Vantrix {
+
+namespace detail {
+int nextThreadIndex = 0;
+}
+
+namespace {
+
+constexpr int kWorkerCount = 8;
+constexpr double kInfinite = -1.0;
+
+// A value of the range: element 1 plus a random share of the distance to element 0.
+double drawFromRange(const double range[2]) {
+    return range[1] + (range[0] - range[1]) * (detail::drawRandom() / 32767.0);
+}
+
+int takeThreadIndex() {
+    const int index = detail::nextThreadIndex;
+    if (++detail::nextThreadIndex > kWorkerCount - 1) detail::nextThreadIndex = 0;
+    return index;
+}
+
+// Life range checks: 1 for a finite range with an end at or below zero or no
+// shape for group 1, 2 for a range with -1 whose second end is the greater.
+int lifeRefusal(const Emitter& e) {
+    if (e.particleLife[0] <= 0.0 || e.particleLife[1] <= 0.0 || e.particleType[0] == 0) {
+        if (e.particleLife[0] != kInfinite && e.particleLife[1] != kInfinite) return 1;
+        if (e.particleLife[1] > e.particleLife[0]) return 2;
+    }
+    return 0;
+}
+
+void copyColourSequence(Emitter& e, Emitter::Particles& particle) {
+    particle.colorHead = particle.colorTarget = particle.colorNew = nullptr;
+    for (e.colorIter = e.colorHead; e.colorIter; e.colorIter = e.colorIter->next) {
+        ColorNode* copy = detail::appendRecord(particle.colorHead, particle.colorTarget, particle.colorNew);
+        *copy = *e.colorIter;
+        copy->next = nullptr;
+    }
+    e.colorIter = e.colorHead;
+}
+
+// Gives group shapes to the particles from first on. Each group takes about
+// its count, one in every `spacing` particles; where a planned particle is
+// already shaped by an earlier group, the next unshaped one is taken.
+void assignGroup(Emitter::Particles* first, int shape, int count, int spacing) {
+    if (spacing <= 0 || count <= 0) return;
+    long long due = 0;
+    int taken = 0;
+    long long index = 0;
+    for (Emitter::Particles* p = first; p && taken < count; p = p->next, ++index) {
+        if (index < due || p->type != 0) continue;
+        p->type = shape;
+        ++taken;
+        due += spacing;
+    }
+}
+
+}  // namespace
+
+int Emitter::BuildParticles() {
+    if (const int refusal = lifeRefusal(*this)) return refusal;
+    if (!colorHead || particleNumber < 1) return 3;
+
+    if (fadeEnabled) {
+        particleLife[0] += fadeTime;
+        particleLife[1] += fadeTime;
+    }
+    particlesPerSecond =
+        infiniteLife ? emissionRate : particleNumber / ((particleLife[0] + particleLife[1]) / 2.0);
+    emissionInterval = 1.0 / particlesPerSecond;
+
+    // Group 1 takes whatever the groups leave of the pool.
+    const long long assigned =
+        static_cast<long long>(particleTypeCount[0]) + particleTypeCount[1] + particleTypeCount[2];
+    if (assigned < particleNumber) particleTypeCount[0] += static_cast<int>(particleNumber - assigned);
+
+    int groupSpacing[3];
+    for (int g = 0; g < 3; ++g) {
+        groupSpacing[g] = particleTypeCount[g] > 0 ? particleNumber / particleTypeCount[g] : 0;
+    }
+
+    Particles* firstNew = nullptr;
+    for (int i = 0; i < particleNumber; ++i) {
+        Particles* particle = detail::appendRecord(particleHead, particleIter, particleNew);
+        if (!firstNew) firstNew = particle;
+        particle->threadIndex = takeThreadIndex();
+        copyColourSequence(*this, *particle);
+        ResetParticles(particle);
+        particle->type = 0;
+        particle->next = nullptr;
+    }
+
+    for (int g = 0; g < 3; ++g) {
+        if (g == 0 || particleType[g] != 0) {
+            assignGroup(firstNew, particleType[g], particleTypeCount[g], groupSpacing[g]);
+        }
+    }
+
+    StartCounter(&updateTimer);
+    StartCounter(&emissionTimer);
+    return 0;
+}
+
+int Emitter::ResetParticles(Particles* particle) {
+    Particles& p = *particle;
+    p.mass = drawFromRange(particleMass);
+    p.charge = drawFromRange(particleCharge);
+    p.radius = drawFromRange(particleRadius);
+    for (int k = 0; k < 3; ++k) p.velocity[k] = drawFromRange(particleVelocity[k]);
+
+    // Uniform in the box of edge lengths emitterSize centred on emitterPosition.
+    for (int k = 0; k < 3; ++k) {
+        p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) + detail::drawRandom() * emitterSize[k] / 32767.0;
+    }
+
+    p.life = infiniteLife ? kInfinite : drawFromRange(particleLife);
+    p.lifeSpan = p.life;
+    p.active = false;
+
+    // Refresh the particle's colours from the emitter's sequence: per-particle
+    // random components get a fresh draw, everything else the stored value.
+    const ColorNode* source = colorHead;
+    for (ColorNode* copy = p.colorHead; copy && source; copy = copy->next, source = source->next) {
+        const bool random[3] = {source->randomR, source->randomG, source->randomB};
+        for (int c = 0; c < 3; ++c) {
+            copy->rgb[c] = (random[c] && !source->sharedRandom) ? detail::randomComponent() : source->rgb[c];
+        }
+    }
+
+    if (p.colorHead) {
+        for (int c = 0; c < 3; ++c) p.color[c] = p.colorHead->rgb[c];
+        p.colorTarget = p.colorHead->next ? p.colorHead->next : p.colorHead;
+    } else {
+        p.colorTarget = nullptr;
+    }
+    p.colorStep = 0;
+    p.color[3] = particleAlpha;
+
+    // Drawn in single precision, unlike the other properties.
+    for (int k = 0; k < 3; ++k) {
+        const float f = static_cast<float>(detail::drawRandom()) / 32767.0f;
+        p.acceleration[k] =
+            particleAcceleration[k][1] + (particleAcceleration[k][0] - particleAcceleration[k][1]) * static_cast<double>(f);
+    }
+    return 0;
+}
+
+}  // namespace Vantrix

@@ -1,0 +1,259 @@
+// The particle emitter: configuration, pool, emission, update and drawing.
+#ifndef VANTRIX_EMITTER_H
+#define VANTRIX_EMITTER_H
+
+#include <atomic>
+
+#include "ColorNode.h"
+#include "Export.h"
+#include "ForceLink.h"
+#include "PathNode.h"
+
+namespace Vantrix {
+
+namespace detail {
+class UpdateRuntime;
+}
+
+// A particle source. Units are SI throughout: metres, seconds, kilograms,
+// coulombs. Every operation returning int reports 0 for success and 1, 2 or 3
+// for a refusal, as documented per operation; a refused call changes nothing
+// unless stated otherwise. Nothing throws and nothing is logged.
+//
+// Order of use: construct, configure and add at least one colour,
+// BuildParticles, Join points, ActivateEmitter, then GenerateParticles once
+// per frame with the OpenGL context current on the calling thread.
+//
+// An emitter is a value: copying makes a deep copy that owns its own pool,
+// colour sequence, path samples and links (the links still refer to the same
+// client-owned force points). All operations of all emitters are to be called
+// from one thread at a time.
+class VANTRIX_API Emitter {
+public:
+    // One particle of the pool.
+    struct Particles {
+        double mass;             // kg, drawn from particleMass
+        double charge;           // C, drawn from particleCharge
+        double radius;           // m, half the side of a drawn square
+        double velocity[3];      // m/s
+        double position[3];      // m
+        double life;             // seconds left; exactly -1.0 means infinite life
+        double lifeSpan;         // life drawn at the last reset, seconds
+        bool active;             // emitted and alive; only active particles are updated
+        int threadIndex;         // worker 0..7 that updates this particle; fixed at build
+        double colorRate[3];     // change per second of r, g, b
+        double color[4];         // current r, g, b, alpha
+        int colorStep;           // colour steps taken since the last reset
+        ColorNode* colorHead;    // the particle's own copy of the colour sequence
+        ColorNode* colorTarget;  // colour of that copy the particle is moving towards
+        ColorNode* colorNew;     // record most recently allocated for the copy
+        long long colorTimer;    // counter stamp of emission or of the last colour step
+        double acceleration[3];  // m/s²
+        int type;                // shape 1 point, 2 textured quads, 3 plain quads; 0 no group
+        Particles* next;         // next particle of the pool, null at the end
+    };
+
+    // mode 2 makes a 2D emitter (z extents and z ranges forced to 0.0); any
+    // other value makes a 3D emitter. Reseeds the library's random source from
+    // the calendar time.
+    Emitter(int mode = 1);
+    Emitter(const Emitter& other);
+    Emitter(Emitter&& other) noexcept;
+    Emitter& operator=(const Emitter& other);
+    Emitter& operator=(Emitter&& other) noexcept;
+    // Releases the pool, colour sequences, links and path samples; never the
+    // joined points or the client's texture.
+    ~Emitter();
+
+    // ---- Configuration. Values take effect at the next reset of each
+    // particle unless noted. Ranges are stored in argument order; a value is
+    // drawn as element 1 + (element 0 - element 1) * fraction.
+
+    // Spawn box centre (m) and full edge lengths (m). Always 0. sizeZ is
+    // stored as 0.0 on a 2D emitter.
+    int CreateEmitter(double x, double y, double z, double sizeX, double sizeY, double sizeZ);
+    int SetParticleMass(double first, double second);    // kg; always 0
+    int SetParticleCharge(double first, double second);  // C; always 0
+    int SetParticleRadius(double first, double second);  // m; always 0
+    // m/s per axis; the z range is stored as (0, 0) on a 2D emitter. Always 0.
+    int SetParticleVelocity(double x0, double x1, double y0, double y1, double z0, double z1);
+    // m/s² per axis; as SetParticleVelocity. Always 0.
+    int SetParticleAcceleration(double x0, double x1, double y0, double y1, double z0, double z1);
+    // Life range in seconds. (-1, -1) with rate > 0 means infinite life
+    // emitted at rate particles/s. 1: an end <= 0 that is not -1;
+    // 2: (-1, -1) with rate <= 0. A finite range after an infinite life is
+    // stored, but particles stay immortal.
+    int SetParticleLife(double first, double second, double rate);
+    // Pool size used by the next BuildParticles; also resets the count not yet
+    // given to a group. Always 0.
+    int SetParticleNumber(int count);
+    // Shape (1 point, 2 textured quads, 3 plain quads) and particle count of
+    // group 1, 2 or 3; count 0 takes every particle not yet given to a group.
+    // 1: bad shape, nothing stored; 2: more than the unassigned count (the
+    // shape is stored all the same). Takes effect at BuildParticles.
+    int SetParticleType1(int shape, int count);
+    int SetParticleType2(int shape, int count);
+    int SetParticleType3(int shape, int count);
+    // GL point size of shape-1 particles, read at every draw. 1: size <= 0.
+    int SetParticlePointSize(float size);
+    // The client's GL texture name for shape-2 particles, read through the
+    // pointer at every draw; not owned, null accepted. Always 0.
+    int SetParticleTexture(unsigned int* textureName);
+    // seconds > 0 enables a fade of that length at the end of life; otherwise
+    // disables fading and keeps the stored time. Always 0.
+    int SetParticleFadeTime(double seconds);
+    // Seconds per colour step under infinite life. 1: seconds <= 0.
+    int SetParticleColorChangeTime(double seconds);
+
+    // ---- Colour sequence. A component of exactly -1.0 is random: drawn once
+    // when the colour is set (shared true) or per particle at each reset.
+
+    // Appends a colour. 1: a component below 0 while none is -1.
+    int SetNextParticleColor(double red, double green, double blue, bool shared);
+    // Replaces colour colorIndex (from 0) in place; particles take it at their
+    // next reset. 1: colour refused as above; 2: colorIndex < 0; 3: no such colour.
+    int ChangeParticleColor(int colorIndex, double red, double green, double blue, bool shared);
+    // Stores six colour components (-1 random) and a flag that nothing else
+    // reads; its one effect is fadeEnabled = fade. Always 0.
+    int SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1,
+                         bool fade, bool flag);
+
+    // ---- Pool.
+
+    // Creates particleNumber inactive particles behind any existing pool and
+    // starts the clocks. Adds fadeTime to the life range when fading is on.
+    // 1: finite life range with an end <= 0, or group 1 has no shape;
+    // 2: a life range with one end -1 whose second end is the greater;
+    // 3: no colour in the sequence or particleNumber < 1.
+    int BuildParticles();
+    // Gives the particle fresh random properties and makes it inactive. Always 0.
+    int ResetParticles(Particles* particle);
+
+    // ---- Timing.
+
+    // Stores the current counter value in *stamp and the counter frequency in
+    // ticksPerMs. 1: no counter available; nothing written.
+    int StartCounter(long long* stamp);
+    // Milliseconds elapsed since *stamp was started; *stamp is unchanged.
+    double GetCounter(long long* stamp);
+
+    // ---- Running.
+
+    int ActivateEmitter();     // 1: already active. Restarts the emission clock.
+    int DeactivateEmitter();   // 1: not active.
+    int GetEmitterState();     // 1 active, 0 inactive.
+    // Bursts of count particles (0: worked out from the pool and mean life)
+    // burstsPerSecond times a second. 1: manual bursts on; 2: already on (the
+    // count is replaced all the same).
+    int EnableAutoBurst(double burstsPerSecond, int count);
+    int DisableAutoBurst();    // 1: not on. Emission resumes once no particle is active.
+    int EnableManualBurst(int count);  // 1: automatic bursts on; 2: already on.
+    int DisableManualBurst();  // 1: not on. Emission resumes once no particle is active.
+    // Requests one manual burst at the next GenerateParticles. 1: a request is
+    // pending, manual bursts are off, or automatic bursts are on.
+    int manualBurst();
+    // One frame: emission, the update of all active particles with the time
+    // since the previous frame, then DrawParticles. Needs the GL context
+    // current on the calling thread. Does nothing on an emitter never built.
+    // Always 0.
+    int GenerateParticles();
+
+    // ---- Drawing (the GL context must be current on the calling thread).
+
+    // Draws every particle of the pool; restores the enables of GL_BLEND,
+    // GL_DEPTH_TEST, GL_POINT_SMOOTH, GL_TEXTURE_2D, the point size and the
+    // texture attributes. Leaves the blend function (when blending was off),
+    // the current colour and texture coordinate changed. Always 0.
+    int DrawParticles();
+    // Draws the spawn box as a white wireframe and leaves the polygon mode at
+    // GL_FILL. 1: show is false, nothing drawn.
+    int DrawEmitter(bool show);
+
+    // ---- Path line preview.
+
+    // Appends the path of an average particle under the joined gravity points,
+    // one sample per 0.0002 s of particleLife[0]. Always 0.
+    int BuildPathLine();
+    // Draws the path as white segments. 1: show is false; 2: no path built.
+    int DrawPathLine(bool show);
+
+    // ---- State. Members are public and in this order by contract; the
+    // initial values are those of a new emitter (is2D from the mode).
+    int particleNumber = 0;
+    double particleMass[2] = {};
+    double particleCharge[2] = {};
+    double particleRadius[2] = {};
+    double particleVelocity[3][2] = {};
+    double particleLife[2] = {};
+    double particleColor[3][2] = {};
+    double particleAlpha = 1.0;
+    int colorCount = 0;
+    ColorNode* colorIter = nullptr;
+    ColorNode* colorHead = nullptr;
+    ColorNode* colorNew = nullptr;
+    unsigned int* particleTexture = nullptr;
+    double particleAcceleration[3][2] = {};
+    bool fadeEnabled = false;
+    double fadeTime = 2.0;
+    bool colorFlag = false;
+    bool colorRandom[3][2] = {};
+    int particleType[3] = {};
+    int particleTypeCount[3] = {};
+    float pointSize = 1.0f;
+    double colorChangeTime = 0;
+    double emitterPosition[3] = {};
+    double emitterSize[3] = {};
+    bool emitterActive = false;
+    bool devModeVelAccel = false;
+    bool is2D = false;
+    bool infiniteLife = false;
+    double emissionRate = 0;
+    double particlesPerSecond = 0;
+    double emissionInterval = 0;
+    long long emissionTimer = 0;
+    // Counter ticks per millisecond. Atomic because update workers refresh it
+    // through StartCounter while others read it.
+    std::atomic<double> ticksPerMs{0.0};
+    long long updateTimer = 0;
+    bool autoBurst = false;
+    int autoBurstCount = 0;
+    double autoBurstInterval = 0;
+    bool manualBurstMode = false;
+    int manualBurstCount = 0;
+    bool burstRequested = false;
+    bool burstDrain = false;
+    int unassignedCount = 0;
+    Particles* particleHead = nullptr;
+    Particles* particleIter = nullptr;
+    Particles* particleNew = nullptr;
+    PathNode* pathHead = nullptr;
+    PathNode* pathIter = nullptr;
+    PathNode* pathNew = nullptr;
+    PathNode* pathTail = nullptr;
+    ForceLink* gravityHead = nullptr;
+    ForceLink* gravityIter = nullptr;
+    ForceLink* gravityNew = nullptr;
+    ForceLink* chargeHead = nullptr;
+    ForceLink* chargeIter = nullptr;
+    ForceLink* chargeNew = nullptr;
+
+private:
+    // Moves, recolours, fades, ages and resets the active particles on the
+    // eight workers, then draws the pool.
+    void UpdateParticles(double timeStep);
+
+    void copyFrom(const Emitter& other);
+    void takeFrom(Emitter& other) noexcept;
+    void releaseAll() noexcept;
+
+    // Worker threads and per-worker scratch, made on first update; never copied.
+    detail::UpdateRuntime* runtime_ = nullptr;
+};
+
+// Body of update worker index (0..7): updates the active particles of emitter
+// whose threadIndex equals index, by timeStep seconds.
+VANTRIX_API void particleThread(int index, double timeStep, Emitter* emitter);
+
+}  // namespace Vantrix
+
+#endif

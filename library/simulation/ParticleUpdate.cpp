@@ -1,0 +1,110 @@
+#include <vantrix/ChargePoint.h>
+#include <vantrix/Emitter.h>
+#include <vantrix/GravityPoint.h>
+
+#include "simulation/UpdateRuntime.h"
+
+namespace Vantrix {
+namespace {
+
+constexpr double kInfiniteLife = -1.0;
+
+// Velocity first, then position with the new velocity: relative to the
+// velocity at the start of the step this moves by 1.5·a·dt².
+void integrateMotion(Emitter::Particles& p, double dt) {
+    for (int k = 0; k < 3; ++k) p.velocity[k] = p.velocity[k] + dt * p.acceleration[k];
+    for (int k = 0; k < 3; ++k) {
+        p.position[k] = p.position[k] + dt * p.velocity[k] + 0.5 * p.acceleration[k] * dt * dt;
+    }
+}
+
+// Infinite life without a colour change time has no colour timing: the
+// colour holds and no step is taken.
+bool colourIsFrozen(const Emitter& e) { return e.infiniteLife && e.colorChangeTime == 0.0; }
+
+// The rate shares the life left before the fade among the colour segments
+// still ahead, so the colour closes a fraction of the distance each update.
+void updateColourRates(const Emitter& e, Emitter::Particles& p, const ColorNode& target) {
+    if (!colourIsFrozen(e) && (p.life - e.fadeTime > 0.0 || e.infiniteLife)) {
+        for (int c = 0; c < 3; ++c) {
+            const double distance = target.rgb[c] - p.color[c];
+            if (e.infiniteLife || e.colorChangeTime != 0.0) {
+                p.colorRate[c] = distance / e.colorChangeTime;
+            } else {
+                p.colorRate[c] = distance / ((p.life - e.fadeTime) / static_cast<double>(e.colorCount - p.colorStep));
+            }
+        }
+    } else {
+        for (int c = 0; c < 3; ++c) p.colorRate[c] = 0.0;
+    }
+}
+
+void stepColourWhenDue(Emitter& e, Emitter::Particles& p, const ColorNode& target) {
+    if (colourIsFrozen(e) || !target.next) return;
+    const double sinceLastStep = e.GetCounter(&p.colorTimer) / 1000.0;
+    const double stepTime =
+        e.infiniteLife ? e.colorChangeTime : p.lifeSpan / static_cast<double>(e.colorCount - p.colorStep);
+    if (sinceLastStep >= stepTime) {
+        p.colorTarget = target.next;
+        ++p.colorStep;
+        e.StartCounter(&p.colorTimer);
+    }
+}
+
+void updateColour(Emitter& e, Emitter::Particles& p, double dt) {
+    if (!p.colorTarget) return;
+    const ColorNode& target = *p.colorTarget;
+    updateColourRates(e, p, target);
+    for (int c = 0; c < 3; ++c) p.color[c] = p.color[c] + dt * p.colorRate[c];
+    stepColourWhenDue(e, p, target);
+}
+
+// From the first faded update on, alpha is proportional to the life left.
+void fade(const Emitter& e, Emitter::Particles& p, double dt) {
+    if (!e.infiniteLife && e.fadeTime >= p.life && e.fadeEnabled) {
+        p.color[3] = p.color[3] + dt * ((0.0 - p.color[3]) / p.life);
+    }
+}
+
+void applyForces(Emitter* e, Emitter::Particles* p) {
+    for (int k = 0; k < 3; ++k) p->acceleration[k] = 0.0;
+    for (const ForceLink* link = e->gravityHead; link; link = link->next) {
+        link->gravityPoint()->UpdateParticleTrajectory(e, p);
+    }
+    for (const ForceLink* link = e->chargeHead; link; link = link->next) {
+        link->chargePoint()->UpdateParticleTrajectory(e, p);
+    }
+}
+
+void age(Emitter& e, Emitter::Particles& p, double dt) {
+    if (p.life == kInfiniteLife) return;
+    p.life = p.life - dt;
+    if (p.life <= 0.0) e.ResetParticles(&p);
+}
+
+void updateParticle(Emitter& e, Emitter::Particles& p, double dt) {
+    integrateMotion(p, dt);
+    updateColour(e, p, dt);
+    fade(e, p, dt);
+    applyForces(&e, &p);
+    age(e, p, dt);
+}
+
+}  // namespace
+
+void particleThread(int index, double timeStep, Emitter* emitter) {
+    // threadIndex before active: a worker reads the flags of its own particles only.
+    for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
+        if (p->threadIndex != index) continue;
+        if (!p->active) continue;
+        updateParticle(*emitter, *p, timeStep);
+    }
+}
+
+void Emitter::UpdateParticles(double timeStep) {
+    if (!runtime_) runtime_ = new detail::UpdateRuntime();
+    runtime_->run(this, timeStep);
+    DrawParticles();
+}
+
+}  // namespace Vantrix
