@@ -1,0 +1,83 @@
+#include "Keys.h"
+
+#include "Scene.h"
+
+namespace {
+
+void toggleAutoBurst()
+{
+    if (!autoBurstToggle) {
+        autoBurstToggle = true;
+        myEmitter.EnableAutoBurst(0.75, 50);
+    } else {
+        autoBurstToggle = false;
+        myEmitter.DisableAutoBurst();
+    }
+}
+
+void toggleManualBurst()
+{
+    if (!manualBurstToggle) {
+        manualBurstToggle = true;
+        myEmitter.EnableManualBurst(50);
+    } else {
+        manualBurstToggle = false;
+        myEmitter.DisableManualBurst();
+    }
+}
+
+void toggleEmitterState()
+{
+    if (myEmitter.GetEmitterState() == 1) {
+        myEmitter.DeactivateEmitter();
+    } else {
+        myEmitter.ActivateEmitter();
+    }
+}
+
+void randomiseColours()
+{
+    for (int i = 0; i < 3; ++i) myEmitter.ChangeParticleColor(i, -1.0, -1.0, -1.0, true);
+}
+
+void toggleVelAccelLines()
+{
+    if (!velAccelToggle) {
+        Vantrix::EnableDevModeVelAccel(&myEmitter);
+        velAccelToggle = true;
+    } else {
+        Vantrix::DisableDevModeVelAccel(&myEmitter);
+        velAccelToggle = false;
+    }
+}
+
+template <class Point>
+void toggleForceLines(Point* point, bool* toggle)
+{
+    if (!*toggle) {
+        Vantrix::EnableDevModeForce(point);
+        *toggle = true;
+    } else {
+        Vantrix::DisableDevModeForce(point);
+        *toggle = false;
+    }
+}
+
+}  // namespace
+
+int HandleKeyDown(SDLKey key, bool* done)
+{
+    switch (key) {
+    case SDLK_ESCAPE: *done = true; break;
+    case SDLK_b: toggleAutoBurst(); break;
+    case SDLK_c: toggleForceLines(&myChargePoint, &chargeForceToggle); break;
+    case SDLK_d: toggleEmitterState(); break;
+    case SDLK_g: toggleForceLines(&myGravityPoint, &gravityForceToggle); break;
+    case SDLK_m: toggleManualBurst(); break;
+    case SDLK_n: myEmitter.manualBurst(); break;
+    case SDLK_u: randomiseColours(); break;
+    case SDLK_v: toggleVelAccelLines(); break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// Sends standard output and standard error to stdout.txt and stderr.txt in the
+// directory that holds the running executable, unless the environment variable
+// SDL_STDIO_REDIRECT is "0". Existing files are overwritten. Both the C and the
+// C++ streams follow, and so does anything written to file descriptors 1 and 2.
+// A stream whose file cannot be created stays where it was, after a warning on
+// standard error. Call once, before anything is written.
+void RedirectStandardStreams();
