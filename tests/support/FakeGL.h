@@ -1,0 +1,132 @@
+// Recording fake of OpenGL 1.x for unit tests.
+//
+// A test executable links vantrix_fakegl instead of libGL. Every GL entry
+// point the project uses is defined by the fake: each call is appended to one
+// process-wide log (name, arguments, calling thread) and applied to a small
+// emulation of the GL state that the project queries, so a test can check the
+// exact call stream and the state left behind.
+//
+// Arguments are kept as doubles: float and double values exactly as passed,
+// enums and integers as their numeric values. Pointer arguments are not
+// logged; where a pointer carries data the fake reads it (texture names for
+// glDeleteTextures, pixels for glTexImage2D, see texImages()).
+//
+// All functions here are safe to call from any thread; the log is guarded by
+// a mutex so that a faulty library calling GL from a worker shows up as a
+// call on the wrong thread (callsOffMainThread()), never as a data race.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace fakegl {
+
+// One recorded GL call. Equality compares name and arguments only (not the
+// thread), so a test can write the expected stream as a table:
+//   std::vector<fakegl::Call> expected = {
+//       {"glBegin", {GL_POINTS}}, {"glVertex3d", {1, 2, 3}}, {"glEnd"}};
+//   EXPECT_EQ(fakegl::calls(), expected);
+struct Call {
+    Call(std::string callName, std::vector<double> callArgs = {})
+        : name(std::move(callName)), args(std::move(callArgs)) {}
+
+    std::string name;
+    std::vector<double> args;
+    std::thread::id thread;  // thread that made the call; unset in expectations
+};
+
+bool operator==(const Call& a, const Call& b);
+bool operator!=(const Call& a, const Call& b);
+
+// "glVertex3d(1, 2, 3)": each number in the shortest form that reads back
+// to the same double, so two different values never print alike.
+std::string toString(const Call& call);
+std::ostream& operator<<(std::ostream& out, const Call& call);
+
+// One glTexImage2D upload.
+struct TexImage {
+    GLenum target = 0;
+    GLint level = 0;
+    GLint internalFormat = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+    GLint border = 0;
+    GLenum format = 0;
+    GLenum type = 0;
+    GLuint boundTexture = 0;  // name bound to GL_TEXTURE_2D at the upload
+    // Pixels as GL unpacked them, rows tightly packed (row padding required
+    // by GL_UNPACK_ALIGNMENT removed). Filled only for GL_UNSIGNED_BYTE data
+    // in a format the fake knows (GL_RGB, GL_RGBA, GL_BGR, GL_BGRA,
+    // GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_ALPHA, GL_RED...); empty for a
+    // null pointer.
+    std::vector<unsigned char> pixels;
+    bool pixelsCopied = false;
+};
+
+// A GL error the fake raised, in the order raised, with the call at fault.
+struct RaisedError {
+    GLenum error = GL_NO_ERROR;
+    std::string call;
+};
+
+// Log ---------------------------------------------------------------------
+
+// Clears the log, the uploaded images and the raised errors, and restores
+// the default GL state (as in a fresh context; texture names start at 1).
+void reset();
+// Clears the log only; the emulated state stays as it is. Use after setting
+// up state with GL calls that the assertion should not see.
+void clearCalls();
+
+std::vector<Call> calls();
+// toString() of every call, in order: the most readable form for EXPECT_EQ
+// when a stream differs.
+std::vector<std::string> callStrings();
+// The calls with this name, in order.
+std::vector<Call> callsNamed(const std::string& name);
+std::size_t countOf(const std::string& name);
+
+// The thread that ran static initialisation, i.e. the test's main thread.
+std::thread::id mainThread();
+// Calls made on any thread other than `thread`; empty when all came from it.
+std::vector<Call> callsOffThread(std::thread::id thread);
+std::vector<Call> callsOffMainThread();
+
+std::vector<TexImage> texImages();
+
+// Errors raised since reset(): invalid enums, calls not allowed between
+// glBegin and glEnd, attribute stack overflow and underflow. glGetError()
+// reports them the way GL does (one pending flag per error code).
+std::vector<RaisedError> raisedErrors();
+
+// Emulated state ----------------------------------------------------------
+
+bool isEnabled(GLenum cap);
+GLfloat pointSize();
+GLuint boundTexture2D();
+GLenum blendSrc();
+GLenum blendDst();
+struct PolygonMode {
+    GLenum front;
+    GLenum back;
+};
+PolygonMode polygonMode();
+struct Color {
+    double r, g, b, a;
+};
+Color currentColor();
+std::size_t attribStackDepth();
+bool insideBeginEnd();
+GLenum matrixMode();
+// Texture names made by glGenTextures or bound, and not yet deleted.
+std::vector<GLuint> liveTextures();
+// Value set with glTexParameterf on texture `name`; `fallback` when unset.
+GLfloat texParameter(GLuint name, GLenum pname, GLfloat fallback = 0.0f);
+
+}  // namespace fakegl
