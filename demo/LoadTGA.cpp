@@ -83,16 +83,43 @@ void swapRedAndBlue(unsigned char* pixels, std::uint64_t byteCount, unsigned int
     }
 }
 
+unsigned int rowBytes(const TextureImage& texture)
+{
+    return texture.width * (texture.bitsPerPixel / 8);
+}
+
+// GL starts every row of client pixels on a multiple of GL_UNPACK_ALIGNMENT (4
+// unless changed), but the rows read from the file are tightly packed: a 24-bit
+// image with such rows would upload sheared, and GL would read past the end of
+// the buffer. Rows of a multiple of 8 bytes fit every legal alignment and a single
+// row is never padded, so only other images ask GL for its alignment.
+bool rowsMayBePadded(const TextureImage& texture)
+{
+    return texture.height > 1 && rowBytes(texture) % 8 != 0;
+}
+
+void uploadPixels(const TextureImage& texture, GLenum format)
+{
+    GLint alignment = 1;
+    if (rowsMayBePadded(texture))
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    const bool packRowsTightly = alignment > 1 && rowBytes(texture) % alignment != 0;
+    if (packRowsTightly)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The same value serves as internal format and as pixel format.
+    glTexImage2D(GL_TEXTURE_2D, 0, format, texture.width, texture.height, 0, format,
+                 GL_UNSIGNED_BYTE, texture.pixels);
+    if (packRowsTightly)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
 void uploadTexture(TextureImage* texture)
 {
     glGenTextures(1, &texture->textureName);
     glBindTexture(GL_TEXTURE_2D, texture->textureName);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // The same value serves as internal format and as pixel format.
-    const GLenum format = texture->bitsPerPixel == 24 ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, format, texture->width, texture->height, 0, format,
-                 GL_UNSIGNED_BYTE, texture->pixels);
+    uploadPixels(*texture, texture->bitsPerPixel == 24 ? GL_RGB : GL_RGBA);
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // Reads an uncompressed true-colour TGA file (image type 2, no colour map, no
 // identification field, origin (0, 0), 24 or 32 bits per pixel) and uploads it
 // as a GL_TEXTURE_2D with linear filtering and no mipmaps, GL_RGB for 24 bits and
-// GL_RGBA for 32. Rows go to OpenGL in file order. Needs a current GL context.
+// GL_RGBA for 32. Rows go to OpenGL in file order, read as tightly packed
+// whatever GL_UNPACK_ALIGNMENT says; the alignment is left as found. Needs a
+// current GL context.
 //
 // Returns true when the texture was created; it is then left bound to
 // GL_TEXTURE_2D and `texture` holds the pixels, size and texture name.
