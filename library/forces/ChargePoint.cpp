@@ -1,9 +1,8 @@
 #include <vantrix/ChargePoint.h>
 
 #include "forces/ForceLineRecorder.h"
+#include "forces/PointDirection.h"
 #include "forces/PointMarker.h"
-
-#include <cmath>
 
 namespace Vantrix {
 namespace {
@@ -30,7 +29,8 @@ ChargePoint::ChargePoint(int mode)
 ChargePoint::~ChargePoint() = default;
 
 int ChargePoint::SetCharge(double coulombs) {
-    if (coulombs <= 0) return 1;
+    // Written as "not greater than zero" so that NaN is refused as well.
+    if (!(coulombs > 0.0)) return 1;
     charge = coulombs;
     return 0;
 }
@@ -49,16 +49,15 @@ int ChargePoint::SetPosition(float x, float y, float z) {
 }
 
 int ChargePoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
-    double unit[3];
-    double r2 = 0.0;
-    if (!detail::directionToPoint(position, particle->position, unit, &r2)) return 0;
-    const double r = std::sqrt(r2);
-    // Positive F (same sign as the point's charge) pushes away from the point.
-    const double forceMagnitude = fieldStrength(fieldType, charge, r2, r) * particle->charge;
+    detail::PointDirection direction;
+    if (!detail::directionToPoint(position, particle->position, &direction)) return 0;
+    const double field = fieldStrength(fieldType, charge, direction.distanceSquared, direction.distance);
+    // Signed magnitude: positive (a charge of the point's sign) pushes away.
+    const double forceMagnitude = field * particle->charge;
     double force[3];
-    for (int k = 0; k < 3; ++k) force[k] = (-unit[k]) * forceMagnitude;
+    for (int k = 0; k < 3; ++k) force[k] = (-direction.unit[k]) * forceMagnitude;
     if (devModeForce) detail::emitForceLine(particle->position, force);
-    // A massless particle has no finite acceleration; it is left unmoved.
+    // a = F/m has no finite value for a massless particle; it is left unmoved.
     if (particle->mass == 0.0) return 0;
     for (int k = 0; k < 3; ++k) particle->acceleration[k] = force[k] / particle->mass + particle->acceleration[k];
     return 0;

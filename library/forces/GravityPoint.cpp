@@ -1,23 +1,23 @@
 #include <vantrix/GravityPoint.h>
 
 #include "forces/ForceLineRecorder.h"
+#include "forces/PointDirection.h"
 #include "forces/PointMarker.h"
 
 namespace Vantrix {
 namespace {
 
-constexpr double kGravitationalConstant = 6.67e-11;
+constexpr double kGravitationalConstant = 6.67e-11;  // G, m³/(kg·s²)
 
 // Newton: a = G·M / r², towards the point, whatever the particle's own mass.
-// Returns false (adding nothing) at zero distance.
-bool addGravity(const GravityPoint& point, const double position[3], double* acceleration[3], double force[3],
-                double particleMass) {
-    double unit[3];
-    double r2 = 0.0;
-    if (!detail::directionToPoint(point.position, position, unit, &r2)) return false;
-    const double a = (kGravitationalConstant * point.mass) / r2;
-    for (int k = 0; k < 3; ++k) *acceleration[k] = unit[k] * a + *acceleration[k];
-    for (int k = 0; k < 3; ++k) force[k] = (a * unit[k]) * particleMass;
+// Adds to what earlier points left, x, y, z in order; false (nothing added)
+// at zero distance.
+bool addGravity(const GravityPoint& point, const double position[3], double* const acceleration[3],
+                detail::PointDirection* direction, double* magnitude) {
+    if (!detail::directionToPoint(point.position, position, direction)) return false;
+    const double a = (kGravitationalConstant * point.mass) / direction->distanceSquared;
+    for (int k = 0; k < 3; ++k) *acceleration[k] = direction->unit[k] * a + *acceleration[k];
+    *magnitude = a;
     return true;
 }
 
@@ -28,7 +28,8 @@ GravityPoint::GravityPoint(int mode) : mass(0.0), position{0.0f, 0.0f, 0.0f}, de
 GravityPoint::~GravityPoint() = default;
 
 int GravityPoint::SetMass(double kilograms) {
-    if (kilograms <= 0) return 1;
+    // Written as "not greater than zero" so that NaN is refused as well.
+    if (!(kilograms > 0.0)) return 1;
     mass = kilograms;
     return 0;
 }
@@ -41,9 +42,15 @@ int GravityPoint::SetPosition(float x, float y, float z) {
 }
 
 int GravityPoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
-    double* acceleration[3] = {&particle->acceleration[0], &particle->acceleration[1], &particle->acceleration[2]};
-    double force[3];
-    if (addGravity(*this, particle->position, acceleration, force, particle->mass) && devModeForce) {
+    double* const acceleration[3] = {&particle->acceleration[0], &particle->acceleration[1],
+                                     &particle->acceleration[2]};
+    detail::PointDirection direction;
+    double a = 0.0;
+    if (!addGravity(*this, particle->position, acceleration, &direction, &a)) return 0;
+    if (devModeForce) {
+        // The force on the particle, F = m·a, drawn at one metre per newton.
+        double force[3];
+        for (int k = 0; k < 3; ++k) force[k] = (a * direction.unit[k]) * particle->mass;
         detail::emitForceLine(particle->position, force);
     }
     return 0;
@@ -51,9 +58,10 @@ int GravityPoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particl
 
 int GravityPoint::UpdateParticleLineTrajectory(double* x, double* y, double* z, double* ax, double* ay, double* az) {
     const double position[3] = {*x, *y, *z};
-    double* acceleration[3] = {ax, ay, az};
-    double force[3];
-    addGravity(*this, position, acceleration, force, 0.0);
+    double* const acceleration[3] = {ax, ay, az};
+    detail::PointDirection direction;
+    double a = 0.0;
+    addGravity(*this, position, acceleration, &direction, &a);
     return 0;
 }
 

@@ -43,7 +43,9 @@ int Emitter::BuildPathLine() {
     double syPos = emitterPosition[1];
     double szPos = emitterPosition[2];
 
-    PathNode* last = pathTail ? pathTail : detail::lastRecord(pathHead);
+    // Found once per build from the head; within the build the last node is
+    // always the one just appended, so each append takes constant time.
+    PathNode* last = detail::lastRecord(pathHead);
     for (int i = 0; i < samples; ++i) {
         PathNode* node = new PathNode{};
         pathNew = node;

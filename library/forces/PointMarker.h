@@ -5,12 +5,8 @@
 namespace Vantrix::detail {
 
 // A plus sign of half-length 5 in the x-y plane (2D), or three axis segments
-// of half-length 0.05 (3D), as GL_LINES in white.
+// of half-length 0.05 (3D), as GL_LINES in white; the colour is left white.
 void drawPointMarker(const float position[3], bool is2D);
-
-// Unit vector and distance from the particle to the point; false when they
-// coincide and there is no direction.
-bool directionToPoint(const float point[3], const double particle[3], double unit[3], double* distanceSquared);
 
 }  // namespace Vantrix::detail
 
