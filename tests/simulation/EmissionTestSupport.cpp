@@ -1,0 +1,136 @@
+#include "EmissionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "FakeGL.h"
+#include "simulation/PlatformCounter.h"
+
+namespace emissiontest {
+
+namespace counter = Vantrix::detail::testing;
+
+// Far from 0 so that a stamp never written cannot pass for a fresh one.
+constexpr long long kClockStart = 1000LL * 1000000000LL;
+
+ManualClock::ManualClock() : now_(kClockStart) {
+    counter::setCounter(now_);
+    counter::useManualCounter(true);
+}
+
+ManualClock::~ManualClock() { counter::useManualCounter(false); }
+
+void ManualClock::advanceTicks(long long ticks) {
+    now_ += ticks;
+    counter::setCounter(now_);
+}
+
+void ManualClock::advanceSeconds(double seconds) {
+    advanceTicks(std::llround(seconds * static_cast<double>(counter::counterFrequency())));
+}
+
+namespace {
+
+void configureCommon(Vantrix::Emitter& e, int particles) {
+    e.CreateEmitter(0.0, 0.0, 0.0, 1.0, 1.0, 1.0);
+    e.SetParticleNumber(particles);
+    e.SetParticleType1(1, 0);
+    e.SetParticleVelocity(1.0, -1.0, 1.0, -1.0, 1.0, -1.0);
+    e.SetNextParticleColor(1.0, 0.0, 0.0, false);
+    e.SetNextParticleColor(0.0, 0.0, 1.0, false);
+}
+
+}  // namespace
+
+std::unique_ptr<Vantrix::Emitter> buildPool(int particles, double life) {
+    auto e = std::make_unique<Vantrix::Emitter>();
+    configureCommon(*e, particles);
+    EXPECT_EQ(e->SetParticleLife(life, life, 0.0), 0);
+    EXPECT_EQ(e->BuildParticles(), 0);
+    return e;
+}
+
+std::unique_ptr<Vantrix::Emitter> buildImmortalPool(int particles, double rate) {
+    auto e = std::make_unique<Vantrix::Emitter>();
+    configureCommon(*e, particles);
+    EXPECT_EQ(e->SetParticleLife(-1.0, -1.0, rate), 0);
+    EXPECT_EQ(e->SetParticleColorChangeTime(1.0), 0);
+    EXPECT_EQ(e->BuildParticles(), 0);
+    return e;
+}
+
+std::unique_ptr<DemoScene> buildDemoScene(int particles) {
+    auto scene = std::make_unique<DemoScene>();
+    Vantrix::Emitter& e = scene->emitter;
+    e.CreateEmitter(0.0, 0.0, -25.0, 0.0, 0.0, 0.0);
+    e.SetParticleTexture(&scene->textureName);
+    e.SetParticleMass(15.0, 15.0);
+    e.SetParticleCharge(-1.6e-19, -1.6e-19);
+    e.SetParticleLife(2.0, 2.0, 0.0);
+    e.SetParticleNumber(particles);
+    e.SetParticleType1(2, 250);
+    e.SetParticleType2(1, 0);
+    e.SetParticleRadius(0.05, 0.05);
+    e.SetNextParticleColor(1.0, 0.0, 0.0, true);
+    e.SetNextParticleColor(0.0, 1.0, 0.0, true);
+    e.SetNextParticleColor(0.0, 0.0, 1.0, true);
+    e.SetParticleFadeTime(1.0);
+    e.SetParticleVelocity(3.0, -3.0, 13.0, -3.0, 10.0, -10.0);
+    e.SetParticleAcceleration(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    EXPECT_EQ(e.BuildParticles(), 0);
+    EXPECT_EQ(e.ActivateEmitter(), 0);
+
+    scene->earth.SetMass(5.972e24);
+    scene->earth.SetPosition(0.0f, -6378100.0f, -25.0f);
+    EXPECT_EQ(Vantrix::Join(&e, &scene->earth, nullptr), 0);
+    return scene;
+}
+
+int frame(Vantrix::Emitter& emitter) {
+    const int result = emitter.GenerateParticles();
+    fakegl::clearCalls();
+    return result;
+}
+
+int countActive(const Vantrix::Emitter& emitter) {
+    int active = 0;
+    for (const Vantrix::Emitter::Particles* p = emitter.particleHead; p; p = p->next) {
+        if (p->active) ++active;
+    }
+    return active;
+}
+
+std::vector<int> activePositions(const Vantrix::Emitter& emitter) {
+    std::vector<int> positions;
+    int position = 0;
+    for (const Vantrix::Emitter::Particles* p = emitter.particleHead; p; p = p->next, ++position) {
+        if (p->active) positions.push_back(position);
+    }
+    return positions;
+}
+
+Vantrix::Emitter::Particles* particleAt(const Vantrix::Emitter& emitter, int position) {
+    Vantrix::Emitter::Particles* p = emitter.particleHead;
+    for (int i = 0; p && i < position; ++i) p = p->next;
+    return p;
+}
+
+std::vector<int> positionRange(int first, int count) {
+    std::vector<int> positions;
+    for (int i = 0; i < count; ++i) positions.push_back(first + i);
+    return positions;
+}
+
+void spendFirstCallOfProcess() {
+    static bool spent = false;
+    if (spent) return;
+    spent = true;
+    Vantrix::Emitter throwaway;
+    configureCommon(throwaway, 1);
+    throwaway.SetParticleLife(1.0, 1.0, 0.0);
+    throwaway.BuildParticles();
+    frame(throwaway);
+}
+
+}  // namespace emissiontest
