@@ -1,0 +1,499 @@
+// One worker's update of its particles, called directly: motion, colour
+// rates and steps, fade, forces and the end of life.
+#include "UpdateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace update_test;
+using Vantrix::particleThread;
+
+class ParticleUpdateTest : public ::testing::Test {
+protected:
+    // Builds the pool of `spec` and emits its first particle at rest at the origin.
+    void build(const PoolSpec& spec = {}) {
+        buildPool(e, spec);
+        if (HasFatalFailure()) return;
+        p = e.particleHead;
+        emit(e, *p);
+        place(*p, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+    }
+
+    void update(double dt) { particleThread(p->threadIndex, dt, &e); }
+
+    long long now() {
+        long long stamp = 0;
+        e.StartCounter(&stamp);
+        return stamp;
+    }
+
+    ControlledTime time;
+    Vantrix::Emitter e;
+    Particle* p = nullptr;
+};
+
+TEST_F(ParticleUpdateTest, OneUpdateMovesByOneAndAHalfTimesTheTextbookDisplacement) {
+    struct Row {
+        const char* name;
+        Vec3 start, velocity, acceleration;
+        double dt;
+    };
+    const Row rows[] = {
+        {"from rest", {0, 0, 0}, {0, 0, 0}, {2, -3, 4}, 0.1},
+        {"moving, the demo's step of 0.4 s", {5, -1, 2}, {1, 0, -2}, {0, -9.81, 0.5}, 0.4},
+        {"no acceleration", {1, 2, 3}, {-4, 5, 6}, {0, 0, 0}, 0.25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        build();
+        if (HasFatalFailure()) return;
+        place(*p, row.start, row.velocity, row.acceleration);
+
+        update(row.dt);
+
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("axis " + std::to_string(k));
+            const double dt = row.dt, a = row.acceleration[k], v0 = row.velocity[k];
+            EXPECT_NEAR(p->velocity[k], v0 + a * dt, 1e-12);
+            EXPECT_NEAR(p->position[k], row.start[k] + v0 * dt + 1.5 * a * dt * dt, 1e-12);
+            // With no point joined the drawn acceleration acts in the first update only.
+            EXPECT_EQ(p->acceleration[k], 0.0);
+        }
+
+        const Vec3 velocity = {p->velocity[0], p->velocity[1], p->velocity[2]};
+        const Vec3 position = {p->position[0], p->position[1], p->position[2]};
+        update(row.dt);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p->velocity[k], velocity[k]);
+            EXPECT_NEAR(p->position[k], position[k] + velocity[k] * row.dt, 1e-12);
+        }
+    }
+}
+
+TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColourStepThatIsDue) {
+    struct Row {
+        const char* name;
+        double life;
+    };
+    // Life 10 recolours with every step; life 1.5 lies in the fade window.
+    const Row rows[] = {{"recolouring", 10.0}, {"fading", 1.5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.colours = {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+        spec.fadeEnabled = true;
+        build(spec);
+        if (HasFatalFailure()) return;
+        place(*p, {1, 2, 3}, {4, 5, 6}, {7, 8, 9});
+        p->life = row.life;
+        const double colour[4] = {0.2, 0.3, 0.4, 0.6};
+        std::copy(colour, colour + 4, p->color);
+        const Particle before = *p;
+
+        update(0.0);
+        update(0.0);
+        EXPECT_EQ(p->colorStep, 0);
+
+        // Step time: lifeSpan 10 over the 3 segments ahead.
+        seam::advanceCounterSeconds(10.0 / 3.0 + 0.001);
+        update(0.0);
+
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p->position[k], before.position[k]);
+            EXPECT_EQ(p->velocity[k], before.velocity[k]);
+        }
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(p->color[k], before.color[k]) << "component " << k;
+        EXPECT_EQ(p->life, row.life);
+        EXPECT_TRUE(p->active);
+        EXPECT_EQ(p->colorStep, 1);
+        EXPECT_EQ(targetIndex(*p), 2);
+        EXPECT_EQ(p->colorTimer, now());
+    }
+}
+
+TEST_F(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
+    struct Row {
+        const char* name;
+        double life, dt;
+        bool reset;
+    };
+    const Row rows[] = {
+        {"reaches exactly zero", 0.25, 0.25, true},
+        {"goes below zero", 0.25, 0.5, true},
+        {"has some left", 0.25, 0.125, false},
+        {"has one step left", 0.5, 0.25, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.colours = {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {0.5, 0.5, 0.5}};
+        spec.life = 3.0;
+        build(spec);
+        if (HasFatalFailure()) return;
+        e.particleAlpha = 0.75;
+        place(*p, {1, 1, 1}, {2, 2, 2}, {0, 0, 0});
+        p->life = row.life;
+        p->color[3] = 0.3;
+        p->colorStep = 1;
+        p->colorTarget = p->colorHead->next->next;
+
+        update(row.dt);
+
+        if (row.reset) {
+            EXPECT_FALSE(p->active);
+            EXPECT_EQ(p->life, 3.0);
+            EXPECT_EQ(p->lifeSpan, 3.0);
+            EXPECT_EQ(p->colorStep, 0);
+            EXPECT_EQ(targetIndex(*p), 1);
+            EXPECT_EQ(p->color[0], 0.1);
+            EXPECT_EQ(p->color[1], 0.2);
+            EXPECT_EQ(p->color[2], 0.3);
+            EXPECT_EQ(p->color[3], 0.75);
+            // Inactive now: later updates pass it by until it is emitted again.
+            const Particle afterReset = *p;
+            seam::advanceCounterSeconds(5.0);
+            update(1.0);
+            expectSameParticle(*p, afterReset);
+        } else {
+            EXPECT_TRUE(p->active);
+            EXPECT_EQ(p->life, row.life - row.dt);
+            EXPECT_EQ(p->colorStep, 1);
+        }
+    }
+}
+
+TEST_F(ParticleUpdateTest, InfiniteLifeNeverEndsAndNeverFades) {
+    PoolSpec spec;
+    spec.infiniteLife = true;
+    spec.colorChangeTime = 0.5;
+    spec.fadeEnabled = true;
+    spec.fadeTime = 2.0;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(p->life, -1.0);
+    p->color[3] = 0.5;
+
+    for (int frame = 0; frame < 200; ++frame) {
+        seam::advanceCounterSeconds(0.5);
+        update(0.5);
+    }
+    EXPECT_TRUE(p->active);
+    EXPECT_EQ(p->life, -1.0);
+    EXPECT_EQ(p->color[3], 0.5);
+}
+
+TEST_F(ParticleUpdateTest, FadedAlphaIsProportionalToTheLifeLeft) {
+    struct Row {
+        const char* name;
+        bool fadeEnabled;
+        double fadeTime, dt;
+    };
+    const Row rows[] = {
+        {"fade starts on a step", true, 1.0, 0.25},
+        {"fade starts between steps", true, 1.0, 0.3},
+        {"fade disabled", false, 1.0, 0.25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.life = 2.0;
+        spec.fadeEnabled = row.fadeEnabled;
+        spec.fadeTime = row.fadeTime;
+        build(spec);
+        if (HasFatalFailure()) return;
+        e.particleAlpha = 0.9;
+        p->color[3] = 0.8;
+
+        double ratio = 0.0;  // alpha per second of life, fixed from the first faded update on
+        int fadedUpdates = 0;
+        for (int i = 0; i < 100 && p->active; ++i) {
+            const double lifeBefore = p->life, alphaBefore = p->color[3];
+            update(row.dt);
+            if (!p->active) {
+                // The reset that ends the life restores the initial alpha.
+                EXPECT_EQ(p->color[3], 0.9);
+                break;
+            }
+            if (!row.fadeEnabled || lifeBefore > row.fadeTime) {
+                EXPECT_EQ(p->color[3], alphaBefore) << "life before " << lifeBefore;
+                continue;
+            }
+            if (fadedUpdates++ == 0) ratio = alphaBefore / lifeBefore;
+            EXPECT_NEAR(p->color[3], ratio * p->life, 1e-12) << "life after " << p->life;
+        }
+        EXPECT_FALSE(p->active);
+        EXPECT_EQ(fadedUpdates > 0, row.fadeEnabled);
+    }
+}
+
+TEST_F(ParticleUpdateTest, ColourMovesTowardsItsTargetAtTheRateOfItsCase) {
+    struct Row {
+        const char* name;
+        std::vector<Rgb> colours;
+        bool infiniteLife;
+        double colorChangeTime, life;
+        bool fadeEnabled;
+        int colorStep;  // a later segment: target and colour set by hand
+        Rgb start, expected;
+    };
+    const Rgb black{0, 0, 0};
+    const std::vector<Rgb> two = {black, {1.0, 0.5, 0.25}};
+    // dt 0.25 throughout; fadeTime 2.
+    const Row rows[] = {
+        {"finite: the life before the fade shared among the segments ahead", two, false, 0.0, 4.0, false, 0,
+         black, {0.25, 0.125, 0.0625}},
+        {"finite, a later segment", {black, {1, 1, 1}, {0.5, 0, 1}}, false, 0.0, 4.0, false, 1, {1, 1, 1},
+         {0.875, 0.75, 1.0}},
+        {"finite with a colour change time", two, false, 0.5, 4.0, false, 0, black, {0.5, 0.25, 0.125}},
+        {"infinite with a colour change time", two, true, 0.5, -1.0, false, 0, black, {0.5, 0.25, 0.125}},
+        {"infinite without a colour change time holds", two, true, 0.0, -1.0, false, 0, black, black},
+        {"fade window holds, fade disabled", two, false, 0.0, 2.0, false, 0, black, black},
+        {"fade window holds, fade enabled", two, false, 0.5, 1.0, true, 0, black, black},
+        {"a single colour holds", {{0.3, 0.6, 0.9}}, false, 0.0, 4.0, false, 0, {0.3, 0.6, 0.9},
+         {0.3, 0.6, 0.9}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.colours = row.colours;
+        spec.infiniteLife = row.infiniteLife;
+        spec.colorChangeTime = row.colorChangeTime;
+        spec.fadeEnabled = row.fadeEnabled;
+        build(spec);
+        if (HasFatalFailure()) return;
+        if (!row.infiniteLife) p->life = row.life;
+        if (row.colorStep > 0) {
+            p->colorStep = row.colorStep;
+            p->colorTarget = p->colorHead->next->next;
+        }
+        p->color[0] = row.start.r;
+        p->color[1] = row.start.g;
+        p->color[2] = row.start.b;
+
+        update(0.25);
+
+        EXPECT_DOUBLE_EQ(p->color[0], row.expected.r);
+        EXPECT_DOUBLE_EQ(p->color[1], row.expected.g);
+        EXPECT_DOUBLE_EQ(p->color[2], row.expected.b);
+        EXPECT_EQ(p->colorStep, row.colorStep);
+    }
+}
+
+TEST_F(ParticleUpdateTest, ColourStepsFollowTheCounter) {
+    struct Lap {
+        double seconds;
+        int stepsAfter;
+    };
+    struct Row {
+        const char* name;
+        bool infiniteLife;
+        double colorChangeTime;
+        std::vector<Lap> laps;
+    };
+    // Four colours, lifeSpan 6: finite steps are due after 6/4 s, then 6/3 s;
+    // the target starts at the second colour, so two steps reach the last.
+    const std::vector<Lap> finiteLaps = {{1.499, 0}, {0.001, 1}, {1.999, 1}, {0.001, 2}, {10.0, 2}};
+    const Row rows[] = {
+        {"finite life", false, 0.0, finiteLaps},
+        {"finite life ignores the colour change time", false, 0.1, finiteLaps},
+        {"infinite life steps every colour change time", true, 0.5, {{0.499, 0}, {0.001, 1}, {0.5, 2}, {5.0, 2}}},
+        {"infinite life without a colour change time never steps", true, 0.0, {{1.0, 0}, {100.0, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        spec.life = 6.0;
+        spec.infiniteLife = row.infiniteLife;
+        spec.colorChangeTime = row.colorChangeTime;
+        build(spec);
+        if (HasFatalFailure()) return;
+
+        long long lastStep = p->colorTimer;
+        double elapsed = 0.0;
+        for (const Lap& lap : row.laps) {
+            elapsed += lap.seconds;
+            SCOPED_TRACE("after " + std::to_string(elapsed) + " s");
+            const int stepsBefore = p->colorStep;
+            seam::advanceCounterSeconds(lap.seconds);
+            update(0.0);
+            ASSERT_EQ(p->colorStep, lap.stepsAfter);
+            EXPECT_EQ(targetIndex(*p), row.infiniteLife && row.colorChangeTime == 0.0 ? 1 : std::min(lap.stepsAfter + 1, 3));
+            // A step restarts the timer; otherwise it keeps running.
+            if (p->colorStep != stepsBefore) lastStep = now();
+            EXPECT_EQ(p->colorTimer, lastStep);
+            for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(p->color[c]));
+        }
+    }
+}
+
+TEST_F(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
+    Vantrix::GravityPoint earth;
+    ASSERT_EQ(earth.SetMass(5.972e24), 0);
+    ASSERT_EQ(earth.SetPosition(0.0f, -6378100.0f, -25.0f), 0);
+    for (double mass : {1.0, 15.0, 1e-6, 0.0}) {
+        SCOPED_TRACE("particle mass " + std::to_string(mass));
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.mass = mass;
+        build(spec);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Vantrix::Join(&e, &earth, nullptr), 0);
+        place(*p, {0, 0, -25}, {0, 0, 0}, {3, 3, 3});
+
+        update(0.0);
+
+        EXPECT_NEAR(p->acceleration[0], 0.0, 1e-12);
+        EXPECT_NEAR(p->acceleration[1], -9.79, 0.01);
+        EXPECT_NEAR(p->acceleration[2], 0.0, 1e-12);
+    }
+}
+
+TEST_F(ParticleUpdateTest, PointsAtTheParticlesOwnPositionAddNothing) {
+    PoolSpec spec;
+    spec.charge = -1.6e-19;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    Vantrix::GravityPoint onTop, far;
+    Vantrix::ChargePoint chargeOnTop;
+    ASSERT_EQ(onTop.SetMass(1e12), 0);
+    ASSERT_EQ(onTop.SetPosition(1.0f, 2.0f, 3.0f), 0);
+    ASSERT_EQ(far.SetMass(1e12), 0);
+    ASSERT_EQ(far.SetPosition(1.0f, 2.0f, 13.0f), 0);
+    ASSERT_EQ(chargeOnTop.SetCharge(1e-6), 0);
+    ASSERT_EQ(chargeOnTop.SetPosition(1.0f, 2.0f, 3.0f), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &onTop, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &far, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&e, nullptr, &chargeOnTop), 0);
+    place(*p, {1, 2, 3}, {0, 0, 0}, {0, 0, 0});
+
+    update(0.0);
+
+    // Only the far point acts: 6.67e-11 · 1e12 / 10², along +z.
+    EXPECT_EQ(p->acceleration[0], 0.0);
+    EXPECT_EQ(p->acceleration[1], 0.0);
+    EXPECT_DOUBLE_EQ(p->acceleration[2], 6.67e-11 * 1e12 / 100.0);
+}
+
+TEST_F(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcceleration) {
+    constexpr double kPointCharge = 2e-6;
+    // Coulomb field at 2 m: Q / (4·π·ε0·r²), with the library's π and ε0.
+    const double field = kPointCharge / (4.0 * 3.14159 * 8.85e-12 * 4.0);
+    struct Row {
+        const char* name;
+        double charge, mass;
+        double expectedX;  // the point sits 2 m along -x from the particle
+    };
+    const Row rows[] = {
+        {"negative particle is pulled towards the point", -1.6e-19, 1e-20, -field * 1.6e-19 / 1e-20},
+        {"positive particle is pushed away", 1.6e-19, 1e-20, field * 1.6e-19 / 1e-20},
+        {"twice the mass, half the acceleration", -1.6e-19, 2e-20, -field * 1.6e-19 / 2e-20},
+        {"uncharged particle", 0.0, 1e-20, 0.0},
+        {"massless particle is left alone", -1.6e-19, 0.0, 0.0},
+    };
+    Vantrix::ChargePoint point;
+    ASSERT_EQ(point.SetCharge(kPointCharge), 0);
+    ASSERT_EQ(point.SetPosition(0.0f, 0.0f, 0.0f), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSpec spec;
+        spec.charge = row.charge;
+        spec.mass = row.mass;
+        build(spec);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(Vantrix::Join(&e, nullptr, &point), 0);
+        place(*p, {2, 0, 0}, {0, 0, 0}, {0, 0, 0});
+
+        update(0.0);
+
+        EXPECT_NEAR(p->acceleration[0], row.expectedX, std::fabs(row.expectedX) * 1e-12);
+        EXPECT_EQ(p->acceleration[1], 0.0);
+        EXPECT_EQ(p->acceleration[2], 0.0);
+    }
+}
+
+TEST_F(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
+    build();
+    ASSERT_FALSE(HasFatalFailure());
+    Vantrix::GravityPoint point;
+    ASSERT_EQ(point.SetMass(1e10), 0);
+    ASSERT_EQ(point.SetPosition(0.0f, 10.0f, 0.0f), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
+    update(0.0);
+    const double once = p->acceleration[1];
+    ASSERT_GT(once, 0.0);
+
+    ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
+    update(0.0);
+    EXPECT_DOUBLE_EQ(p->acceleration[1], 2.0 * once);
+}
+
+// A worker writes only the particles whose threadIndex is its own number,
+// active or not, and updates every active one of them.
+TEST(ParticleUpdatePartitionTest, WorkerTouchesOnlyItsOwnParticles) {
+    ControlledTime time;
+    Vantrix::Emitter e;
+    PoolSpec spec;
+    spec.count = 24;
+    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    spec.life = 3.0;
+    buildPool(e, spec);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const std::vector<Particle*> pool = records(e);
+    // The first two rounds of workers are emitted, the third left inactive;
+    // one particle per worker is on its last update and one has a colour step due.
+    for (int i = 0; i < 16; ++i) {
+        emit(e, *pool[i]);
+        place(*pool[i], {double(i), 0, 0}, {1, 2, 3}, {0, -1, 0});
+        if (i < 8) pool[i]->life = 0.1;
+    }
+    seam::advanceCounterSeconds(1.5);
+
+    for (int worker = 0; worker < 8; ++worker) {
+        SCOPED_TRACE("worker " + std::to_string(worker));
+        std::vector<Particle> before;
+        for (const Particle* q : pool) before.push_back(*q);
+
+        particleThread(worker, 0.25, &e);
+
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            SCOPED_TRACE("particle " + std::to_string(i));
+            const Particle& q = *pool[i];
+            ASSERT_EQ(q.threadIndex, int(i % 8));
+            if (q.threadIndex != worker || !before[i].active) {
+                expectSameParticle(q, before[i]);
+            } else if (i < 8) {
+                EXPECT_FALSE(q.active);  // life ran out: reset
+                EXPECT_EQ(q.life, 3.0);
+            } else {
+                EXPECT_TRUE(q.active);
+                EXPECT_EQ(q.life, before[i].life - 0.25);
+                EXPECT_NE(q.position[1], before[i].position[1]);
+                EXPECT_EQ(q.colorStep, 1);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// Whole frames through GenerateParticles: the eight workers, the frame time
+// from the counter, and the drawing after the joins through the GL recorder.
+#include "UpdateTestSupport.h"
+
+#include "FakeGL.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace update_test;
+using Vantrix::particleThread;
+
+class UpdateFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { fakegl::reset(); }
+
+    // Builds an inactive emitter, so that GenerateParticles emits nothing and
+    // the test decides which particles fly.
+    void build(const PoolSpec& spec) {
+        buildPool(e, spec);
+        if (HasFatalFailure()) return;
+        pool = records(e);
+    }
+
+    // One frame of `seconds`, as measured by the emitter's update timer.
+    std::vector<std::string> frame(double seconds) {
+        e.StartCounter(&e.updateTimer);
+        seam::advanceCounterSeconds(seconds);
+        fakegl::reset();
+        EXPECT_EQ(e.GenerateParticles(), 0);
+        EXPECT_EQ(fakegl::callsOffMainThread(), std::vector<fakegl::Call>{});
+        return fakegl::callStrings();
+    }
+
+    // What DrawParticles alone draws for the emitter as it is now.
+    std::vector<std::string> drawnPool(Vantrix::Emitter& emitter) {
+        fakegl::reset();
+        EXPECT_EQ(emitter.DrawParticles(), 0);
+        return fakegl::callStrings();
+    }
+
+    ControlledTime time;
+    Vantrix::Emitter e;
+    std::vector<Particle*> pool;
+};
+
+// Particles in flight, each in a different state: moving, stepping colour,
+// fading, at the end of life; under a gravity and a charge point.
+TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
+    PoolSpec spec;
+    spec.count = 40;
+    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    spec.life = 3.0;
+    spec.fadeEnabled = true;
+    spec.fadeTime = 1.0;
+    spec.mass = 2.0;
+    spec.charge = -1e-9;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    Vantrix::GravityPoint earth;
+    ASSERT_EQ(earth.SetMass(5.972e24), 0);
+    ASSERT_EQ(earth.SetPosition(0.0f, -6378100.0f, -25.0f), 0);
+    Vantrix::ChargePoint charge;
+    ASSERT_EQ(charge.SetCharge(1e-3), 0);
+    ASSERT_EQ(charge.SetPosition(0.0f, 5.0f, -25.0f), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &earth, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&e, nullptr, &charge), 0);
+
+    for (int i = 0; i < 36; ++i) {  // the last four stay inactive
+        Particle& p = *pool[i];
+        emit(e, p);
+        place(p, {0.1 * i, 0.2 * i, -25.0}, {1.0, 0.5 * i, -0.25 * i}, {0.0, -9.8, 0.01 * i});
+        p.life = 0.3 + 0.1 * i;  // a few end in this frame, a few are fading
+    }
+    seam::advanceCounterSeconds(1.0);  // colour steps due for every emitted particle
+    Vantrix::Emitter reference = e;
+
+    const std::vector<std::string> drawn = frame(0.4);
+
+    for (int worker = 0; worker < 8; ++worker) particleThread(worker, 0.4, &reference);
+    int particle = 0;
+    int ended = 0;
+    for (const Particle* p = reference.particleHead; p; p = p->next, ++particle) {
+        SCOPED_TRACE("particle " + std::to_string(particle));
+        expectSameParticle(*pool[particle], *p);
+        if (particle < 36 && !p->active) ++ended;
+    }
+    EXPECT_EQ(particle, 40);
+    EXPECT_GE(ended, 1);
+    // The pool is drawn once, after the update, as it then is.
+    EXPECT_EQ(drawn, drawnPool(reference));
+}
+
+TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
+    PoolSpec spec;
+    spec.count = 16;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<Particle> before;
+    for (const Particle* p : pool) before.push_back(*p);
+
+    const std::vector<std::string> drawn = frame(0.5);
+
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        SCOPED_TRACE("particle " + std::to_string(i));
+        expectSameParticle(*pool[i], before[i]);
+    }
+    EXPECT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn, drawnPool(e));
+}
+
+// Force lines are issued on the workers, which hold no GL context: they reach
+// GL on the calling thread after the last join, worker 0 first, each particle's
+// in the order of its points (gravity points, then charge points, each in
+// joining order), and the pool is drawn after them.
+TEST_F(UpdateFrameTest, ForceLinesAreDrawnAfterTheJoinsWorkerByWorkerBeforeThePool) {
+    PoolSpec spec;
+    spec.count = 16;
+    spec.mass = 2.0;
+    spec.charge = -1e-6;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    Vantrix::GravityPoint g1, g2;
+    Vantrix::ChargePoint c1;
+    ASSERT_EQ(g1.SetMass(1e12), 0);
+    ASSERT_EQ(g1.SetPosition(0.0f, -100.0f, 0.0f), 0);
+    ASSERT_EQ(g2.SetMass(3e12), 0);
+    ASSERT_EQ(g2.SetPosition(100.0f, 0.0f, 0.0f), 0);
+    ASSERT_EQ(c1.SetCharge(1e-3), 0);
+    ASSERT_EQ(c1.SetPosition(0.0f, 0.0f, 100.0f), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &g1, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&e, nullptr, &c1), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &g2, nullptr), 0);
+    for (auto* point : {&g1, &g2}) ASSERT_EQ(Vantrix::EnableDevModeForce(point), 0);
+    ASSERT_EQ(Vantrix::EnableDevModeForce(&c1), 0);
+    for (int i = 0; i < 16; ++i) {
+        emit(e, *pool[i]);
+        place(*pool[i], {double(i), 2.0 * i, -3.0 * i}, {1, 1, 1}, {0, 0, 0});
+    }
+
+    const std::vector<std::string> drawn = frame(0.125);
+
+    // Expected: each point's own line for each particle as it stands after the
+    // frame (lines are issued after the particle has moved), drawn directly.
+    fakegl::reset();
+    for (int worker = 0; worker < 8; ++worker) {
+        for (Particle* p : pool) {
+            if (p->threadIndex != worker) continue;
+            Particle scratch = *p;
+            g1.UpdateParticleTrajectory(&e, &scratch);
+            g2.UpdateParticleTrajectory(&e, &scratch);
+            c1.UpdateParticleTrajectory(&e, &scratch);
+        }
+    }
+    std::vector<std::string> expected = fakegl::callStrings();
+    ASSERT_EQ(expected.size(), 16u * 3u * 5u);
+    // The three lines of one particle differ, so their order is seen.
+    EXPECT_NE(expected[3], expected[8]);
+    EXPECT_NE(expected[8], expected[13]);
+    EXPECT_NE(expected[3], expected[13]);
+    const std::vector<std::string> pooled = drawnPool(e);
+    expected.insert(expected.end(), pooled.begin(), pooled.end());
+
+    EXPECT_EQ(drawn, expected);
+    EXPECT_EQ(drawn[0], "glColor3f(0, 0, 1)");
+    EXPECT_EQ(drawn[1], "glBegin(1)");  // GL_LINES
+}
+
+TEST_F(UpdateFrameTest, LinesOfOneFrameAreNotDrawnAgainInTheNext) {
+    PoolSpec spec;
+    spec.count = 8;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    Vantrix::GravityPoint point;
+    ASSERT_EQ(point.SetMass(1e12), 0);
+    ASSERT_EQ(point.SetPosition(0.0f, -100.0f, 0.0f), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
+    ASSERT_EQ(Vantrix::EnableDevModeForce(&point), 0);
+    emit(e, *pool[3]);
+
+    const std::vector<std::string> first = frame(0.1);
+    EXPECT_EQ(fakegl::countOf("glColor3f"), 1u);
+
+    ASSERT_EQ(Vantrix::DisableDevModeForce(&point), 0);
+    const std::vector<std::string> second = frame(0.1);
+    EXPECT_EQ(fakegl::countOf("glColor3f"), 0u);
+    EXPECT_EQ(second, drawnPool(e));
+}
+
+// Resets on the workers draw from the library's own random source, all eight
+// at once; ThreadSanitizer builds check that this, the colour timers and the
+// recorded force lines are free of races.
+TEST_F(UpdateFrameTest, ResetsOnAllWorkersAtOnceDrawFreshLives) {
+    seam::restoreRandomSource();
+    PoolSpec spec;
+    spec.count = 64;
+    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    spec.mass = 1.0;
+    spec.charge = 1e-9;
+    build(spec);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(e.SetParticleLife(1.5, 0.5, 0.0), 0);
+    Vantrix::GravityPoint point;
+    Vantrix::ChargePoint charge;
+    ASSERT_EQ(point.SetMass(1e12), 0);
+    ASSERT_EQ(charge.SetCharge(1e-6), 0);
+    ASSERT_EQ(charge.SetPosition(3.0f, 3.0f, 3.0f), 0);
+    ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&e, nullptr, &charge), 0);
+    ASSERT_EQ(Vantrix::EnableDevModeForce(&point), 0);
+    ASSERT_EQ(Vantrix::EnableDevModeForce(&charge), 0);
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("frame " + std::to_string(round));
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            emit(e, *pool[i]);
+            place(*pool[i], {1.0 + i, 2.0, 3.0}, {0, 1, 0}, {0, 0, 0});
+            pool[i]->life = 0.1;
+        }
+        seam::advanceCounterSeconds(5.0);
+        frame(0.2);
+
+        EXPECT_EQ(fakegl::countOf("glColor3f"), 2u * 64u);  // one blue line per point and particle
+        int distinct = 0;
+        for (const Particle* p : pool) {
+            EXPECT_FALSE(p->active);
+            EXPECT_GE(p->life, 0.5);
+            EXPECT_LE(p->life, 1.5);
+            EXPECT_EQ(p->lifeSpan, p->life);
+            if (p->life != pool[0]->life) ++distinct;
+        }
+        EXPECT_GT(distinct, 0);
+    }
+}
+
+}  // namespace
