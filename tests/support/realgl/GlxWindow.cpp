@@ -5,7 +5,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <stdexcept>
 
@@ -46,6 +50,39 @@ XVisualInfo* chooseVisual(Display* display) {
     const int screen = DefaultScreen(display);
     XVisualInfo* visual = glXChooseVisual(display, screen, withAlpha);
     return visual != nullptr ? visual : glXChooseVisual(display, screen, withoutAlpha);
+}
+
+// Mesa's driver keeps some allocations of a context that has drawn in its
+// own globals and is unloaded before LeakSanitizer looks, which then reports
+// them as leaks of an unknown module. Kept loaded, the driver still holds
+// them where the sanitizer can see.
+int pinDriverModule(dl_phdr_info* info, size_t, void*) {
+    const char* path = info->dlpi_name;
+    const std::size_t length = path != nullptr ? std::strlen(path) : 0;
+    const char suffix[] = "_dri.so";
+    const std::size_t suffixLength = sizeof suffix - 1;
+    if (length > suffixLength && std::strcmp(path + length - suffixLength, suffix) == 0) {
+        dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+    return 0;
+}
+
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VANTRIX_REALGL_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VANTRIX_REALGL_TSAN 1
+#endif
+
+// llvmpipe's rasterizer threads synchronise inside the uninstrumented driver,
+// which ThreadSanitizer reports as races; rasterizing on the calling thread
+// draws the same pixels. Read when the driver opens its first screen.
+void keepRasterizerOnCallingThread() {
+#if defined(VANTRIX_REALGL_TSAN)
+    setenv("LP_NUM_THREADS", "0", 0);
+#endif
 }
 
 Bool isMapNotifyOf(Display*, XEvent* event, XPointer window) {
@@ -91,6 +128,7 @@ struct GlxWindow::Handles {
         if (name == nullptr || *name == '\0') {
             return "DISPLAY is not set; run the test under an X server (xvfb-run -a)";
         }
+        keepRasterizerOnCallingThread();
         display = XOpenDisplay(name);
         if (display == nullptr) {
             return std::string("cannot open X display '") + name + "'";
@@ -114,6 +152,7 @@ struct GlxWindow::Handles {
             return "glXCreateContext failed";
         }
         current = glXMakeCurrent(display, window, context) == True;
+        dl_iterate_phdr(pinDriverModule, nullptr);
         XSync(display, False);
         if (!current || gXErrorCode != 0) {
             return "glXMakeCurrent failed (X error " + std::to_string(gXErrorCode) + ")";

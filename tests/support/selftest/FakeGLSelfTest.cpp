@@ -1,6 +1,7 @@
 // Checks that the recording GL fake logs exactly what it is given and
 // answers queries the way GL 1.x does.
 #include "FakeGL.h"
+#include "FakeGLExpect.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ TEST_F(FakeGLTest, RecordsTheExactCallStreamInOrder) {
         {"glPushAttrib", {0x00040000}},
         {"glPopAttrib"},
     };
+    EXPECT_TRUE(fakegl::callsAre(expected));
     EXPECT_EQ(fakegl::calls(), expected);
     // Floats are kept as floats widened, not rounded to what they were
     // meant to be: a double 0.1 and a float 0.1f must not compare equal.
@@ -60,6 +62,27 @@ TEST_F(FakeGLTest, PrintsCallsExactlyAndFindsThemByName) {
     EXPECT_EQ(fakegl::countOf("glVertex3"), 0u);
     EXPECT_EQ(fakegl::callsNamed("glVertex3d"),
               (std::vector<fakegl::Call>{{"glVertex3d", {1, 2, 3}}, {"glVertex3d", {0.1, 1e21, -7}}}));
+}
+
+TEST_F(FakeGLTest, CallsAreNamesTheFirstDifference) {
+    glBegin(GL_POINTS);
+    glVertex3d(1, 2, 3);
+    glEnd();
+
+    const ::testing::AssertionResult wrongArgument =
+        fakegl::callsAre({{"glBegin", {GL_POINTS}}, {"glVertex3d", {1, 2, 4}}, {"glEnd"}});
+    EXPECT_FALSE(wrongArgument);
+    EXPECT_NE(std::string(wrongArgument.message())
+                  .find("call #1 differs: expected glVertex3d(1, 2, 4), got glVertex3d(1, 2, 3)"),
+              std::string::npos)
+        << wrongArgument.message();
+
+    const ::testing::AssertionResult missingCall = fakegl::callsAre({{"glBegin", {GL_POINTS}}});
+    EXPECT_FALSE(missingCall);
+    EXPECT_NE(std::string(missingCall.message())
+                  .find("call #1 differs: expected no further call, got glVertex3d(1, 2, 3)"),
+              std::string::npos)
+        << missingCall.message();
 }
 
 TEST_F(FakeGLTest, EveryQueryFunctionReportsEnableState) {
