@@ -4,7 +4,9 @@
 // point the project uses is defined by the fake: each call is appended to one
 // process-wide log (name, arguments, calling thread) and applied to a small
 // emulation of the GL state that the project queries, so a test can check the
-// exact call stream and the state left behind.
+// exact call stream and the state left behind. Besides the GL 1.x calls of
+// the library and the demo, glPixelStorei (pack and unpack alignment only)
+// and gluPerspective are defined, so demo code links without libGLU.
 //
 // Arguments are kept as doubles: float and double values exactly as passed,
 // enums and integers as their numeric values. Pointer arguments are not
@@ -100,9 +102,13 @@ std::vector<Call> callsOffMainThread();
 
 std::vector<TexImage> texImages();
 
-// Errors raised since reset(): invalid enums, calls not allowed between
-// glBegin and glEnd, attribute stack overflow and underflow. glGetError()
-// reports them the way GL does (one pending flag per error code).
+// Errors raised since reset(): invalid enums and values, calls not allowed
+// between glBegin and glEnd, attribute stack overflow and underflow.
+// glGetError() reports them the way GL does (one pending flag per error
+// code, GL_NO_ERROR when none is pending). A parameter name that the fake
+// does not emulate is answered as GL would answer a bad one: GL_INVALID_ENUM
+// and nothing written, so an empty list also proves the fake understood
+// every call.
 std::vector<RaisedError> raisedErrors();
 
 // Emulated state ----------------------------------------------------------
