@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,12 +91,22 @@ public:
     {
         const std::string file = pathOf(name);
         std::FILE* out = std::fopen(file.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        if (!bytes.empty())
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
         std::fclose(out);
         files_.push_back(file);
         return file;
     }
     std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
+
+    // A named pipe: a stream whose length cannot be told before reading it.
+    std::string fifo(const std::string& name)
+    {
+        const std::string file = pathOf(name);
+        mkfifo(file.c_str(), 0600);
+        files_.push_back(file);
+        return file;
+    }
 
 private:
     std::string path_;
@@ -120,10 +132,16 @@ protected:
     LoadOutcome load(TextureImage* texture, const std::string& path)
     {
         const std::size_t descriptorsBefore = openDescriptorCount();
+        LoadOutcome outcome = loadCapturingStdout(texture, path);
+        EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the file was left open";
+        return outcome;
+    }
+
+    LoadOutcome loadCapturingStdout(TextureImage* texture, const std::string& path)
+    {
         testing::internal::CaptureStdout();
         const bool loaded = LoadTGA(texture, path.c_str());
         std::string output = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the file was left open";
         if (loaded)
             loadedPixels_.push_back(texture->pixels);
         return {loaded, output};
@@ -298,6 +316,51 @@ TEST_F(LoadTGATest, EachLoadMakesItsOwnTexture)
     EXPECT_NE(first.textureName, second.textureName);
     EXPECT_NE(first.pixels, second.pixels);
     EXPECT_EQ(fakegl::boundTexture2D(), second.textureName);
+}
+
+// Through a pipe the loader cannot learn the length in advance and finds a
+// short file only by reading it.
+TEST_F(LoadTGATest, ReadsFromAStreamOfUnknownLength)
+{
+    const Bytes stored = patternBytes(2 * 2 * 4);
+    const Bytes complete = concat(tgaHeader(2, 2, 32), stored);
+    struct Case {
+        const char* name;
+        Bytes written;
+        bool loads;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"complete", complete, true, ""},
+        {"one byte short", Bytes(complete.begin(), complete.end() - 1), false,
+         "Unable to allocate image data.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakegl::reset();
+        const std::string pipe = dir_.fifo(std::string("pipe-") + (c.loads ? "good" : "short"));
+        // Counted around the writer too, whose end of the pipe is open meanwhile.
+        const std::size_t descriptorsBefore = openDescriptorCount();
+        std::thread writer([&] {
+            std::FILE* out = std::fopen(pipe.c_str(), "wb");  // waits for the reader
+            std::fwrite(c.written.data(), 1, c.written.size(), out);
+            std::fclose(out);
+        });
+        TextureImage texture;
+        const LoadOutcome outcome = loadCapturingStdout(&texture, pipe);
+        writer.join();
+        EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the pipe was left open";
+
+        EXPECT_EQ(outcome.loaded, c.loads);
+        EXPECT_EQ(outcome.output, c.output);
+        if (c.loads) {
+            EXPECT_EQ(pixelsOf(texture), redBlueSwapped(stored, 4));
+        } else {
+            EXPECT_EQ(texture.pixels, nullptr);
+            EXPECT_EQ(texture.textureName, 0u);
+            EXPECT_TRUE(fakegl::callsAre({}));
+        }
+    }
 }
 
 // What a failed load leaves in the record, beyond an untouched texture name.
