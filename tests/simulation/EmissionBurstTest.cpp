@@ -128,6 +128,15 @@ TEST_F(Bursts, AutomaticBurstWaitsWhileTheEmitterIsInactive) {
     EXPECT_EQ(countActive(*e), 10);
 }
 
+TEST_F(Bursts, FirstAutomaticBurstCountsFromTheLastRestartNotFromEnabling) {
+    auto e = buildPool(kPool, kLife);
+    ASSERT_EQ(e->ActivateEmitter(), 0);
+    clock.advanceSeconds(2 * kStep);
+    ASSERT_EQ(e->EnableAutoBurst(1.0 / (2 * kStep), 10), 0);
+    frame(*e);
+    EXPECT_EQ(countActive(*e), 10);
+}
+
 TEST_F(Bursts, ReenablingAutomaticBurstsReplacesTheCountAndKeepsTheInterval) {
     auto e = buildPool(100, 4.0);
     ASSERT_EQ(e->EnableAutoBurst(2.0, 10), 0);
