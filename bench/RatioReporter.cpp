@@ -1,0 +1,27 @@
+#include "RatioReporter.h"
+
+#include <cstdio>
+
+namespace bench {
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) {
+        if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+        seconds_[run.benchmark_name()] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+double RatioReporter::seconds(const std::string& name) const {
+    auto it = seconds_.find(name);
+    return it == seconds_.end() ? 0.0 : it->second;
+}
+
+void printRatio(const RatioReporter&, const std::string& label, double numerator, double denominator,
+                const std::string& target) {
+    if (numerator <= 0.0 || denominator <= 0.0) return;
+    std::printf("  %-58s %8.3f   %s\n", label.c_str(), numerator / denominator, target.c_str());
+}
+
+}  // namespace bench

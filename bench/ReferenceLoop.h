@@ -1,0 +1,46 @@
+// The yardstick for the update: the same per-particle steps as the library's
+// workers, over a plain array of particle records, on two threads that are
+// started once, reading the clock once per pass. Not library code.
+#pragma once
+
+#include <vantrix/Vantrix.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+class ReferenceLoop {
+public:
+    // Copies the emitter's pool into an array; the gravity point acts on it.
+    ReferenceLoop(const Vantrix::Emitter& emitter, const Vantrix::GravityPoint& point);
+    ~ReferenceLoop();
+    ReferenceLoop(const ReferenceLoop&) = delete;
+    ReferenceLoop& operator=(const ReferenceLoop&) = delete;
+
+    // One update of every particle by dt seconds, split between the threads.
+    void update(double dt);
+    std::size_t size() const { return particles_.size(); }
+
+private:
+    void workerLoop(int half);
+    void updateRange(std::size_t begin, std::size_t end, double dt);
+
+    std::vector<Vantrix::Emitter::Particles> particles_;
+    const Vantrix::Emitter& emitter_;
+    double pointPosition_[3];
+    double pointMass_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    unsigned long generation_ = 0;
+    int pending_ = 0;
+    double dt_ = 0.0;
+    bool stopping_ = false;
+    std::thread threads_[2];
+};
+
+}  // namespace bench

@@ -1,0 +1,123 @@
+// Library benchmarks with a GL that does nothing: pool construction, one
+// frame of the demo's scene (update and drawing), the fixed cost of a frame,
+// and a hand-written reference loop, all reported as ratios from one run.
+#include <benchmark/benchmark.h>
+
+#include <thread>
+#include <vector>
+
+#include "DemoScene.h"
+#include "RatioReporter.h"
+#include "ReferenceLoop.h"
+
+namespace {
+
+constexpr int kSmallestPool = 500;
+
+void Build(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto emitter = std::make_unique<Vantrix::Emitter>();
+        bench::configureDemoEmitter(*emitter, n, false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(emitter->BuildParticles());
+        state.PauseTiming();
+        emitter.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+// What the build cannot beat: one allocation and release per particle record.
+void AllocFree(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    std::vector<Vantrix::Emitter::Particles*> records(n);
+    for (auto _ : state) {
+        for (auto& r : records) r = new Vantrix::Emitter::Particles{};
+        benchmark::ClobberMemory();
+        for (auto* r : records) delete r;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long long>(n));
+}
+
+void FrameTotal(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    for (auto _ : state) scene->emitter.GenerateParticles();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void FrameDraw(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    for (auto _ : state) scene->emitter.DrawParticles();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Reference(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    bench::ReferenceLoop loop(scene->emitter, scene->earth);
+    for (auto _ : state) loop.update(1.0e-4);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A frame of an emitter with no active particle: what every frame pays.
+void FixedFrame(benchmark::State& state) {
+    Vantrix::Emitter emitter;
+    bench::configureDemoEmitter(emitter, 1, true);
+    emitter.BuildParticles();
+    for (auto _ : state) emitter.GenerateParticles();
+}
+
+void CreateJoin8Threads(benchmark::State& state) {
+    for (auto _ : state) {
+        std::thread t[8];
+        for (auto& th : t) th = std::thread([] {});
+        for (auto& th : t) th.join();
+    }
+}
+
+BENCHMARK(Build)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AllocFree)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FrameTotal)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CreateJoin8Threads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void printRatios(const bench::RatioReporter& r) {
+    std::printf("\nRatios from this run (lower is better unless the target says >=)\n");
+    const char* pools[] = {"500", "10000", "100000", "1000000"};
+    for (const char* n : pools) {
+        const std::string arg = std::string("/") + n;
+        const double reference = r.seconds("Reference" + arg + "/real_time");
+        const double total = r.seconds("FrameTotal" + arg + "/real_time");
+        const double draw = r.seconds("FrameDraw" + arg + "/real_time");
+        bench::printRatio(r, "frame (update + draw) / reference, " + std::string(n), total, reference, "");
+        bench::printRatio(r, "update / reference, " + std::string(n), total - draw, reference, "");
+        bench::printRatio(r, "update throughput vs reference, " + std::string(n), reference, total - draw,
+                          "target >= 0.7 at 1e5 and 1e6");
+        bench::printRatio(r, "DrawParticles (null GL) / reference, " + std::string(n), draw, reference, "");
+    }
+    for (const char* n : {"1000", "10000", "100000", "1000000"}) {
+        bench::printRatio(r, "BuildParticles / alloc+free records, " + std::string(n),
+                          r.seconds(std::string("Build/") + n), r.seconds(std::string("AllocFree/") + n),
+                          std::string(n) == "1000000" ? "target <= 3" : "");
+    }
+    bench::printRatio(r, "fixed frame cost / create+join 8 threads", r.seconds("FixedFrame/real_time"),
+                      r.seconds("CreateJoin8Threads/real_time"), "target <= 0.02");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
