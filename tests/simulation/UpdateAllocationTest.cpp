@@ -1,0 +1,85 @@
+// The per-particle update allocates nothing: every operator new made on a
+// thread other than the test's own is counted while frames run, with force
+// lines recorded, colour steps taken and particles reset on the workers.
+// Its own executable, since it replaces the global allocation functions.
+#include "UpdateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+
+namespace {
+
+const std::thread::id testThread = std::this_thread::get_id();
+std::atomic<long> allocationsOffTestThread{0};
+
+void* allocate(std::size_t size) {
+    if (std::this_thread::get_id() != testThread) allocationsOffTestThread.fetch_add(1);
+    if (void* memory = std::malloc(size ? size : 1)) return memory;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+using namespace update_test;
+
+TEST(UpdateAllocationTest, WorkersAllocateNothing) {
+    ControlledTime time;
+    Vantrix::Emitter e;
+    PoolSpec spec;
+    spec.count = 256;
+    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    spec.life = 2.0;
+    spec.fadeEnabled = true;
+    spec.fadeTime = 1.0;
+    spec.charge = -1e-9;
+    buildPool(e, spec);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    Vantrix::GravityPoint g1, g2;
+    Vantrix::ChargePoint c1;
+    ASSERT_EQ(g1.SetMass(1e12), 0);
+    ASSERT_EQ(g1.SetPosition(0.0f, -100.0f, 0.0f), 0);
+    ASSERT_EQ(g2.SetMass(1e12), 0);
+    ASSERT_EQ(g2.SetPosition(0.0f, 100.0f, 0.0f), 0);
+    ASSERT_EQ(c1.SetCharge(1e-6), 0);
+    ASSERT_EQ(c1.SetPosition(50.0f, 0.0f, 0.0f), 0);
+    for (Vantrix::GravityPoint* g : {&g1, &g2}) {
+        ASSERT_EQ(Vantrix::Join(&e, g, nullptr), 0);
+        ASSERT_EQ(Vantrix::EnableDevModeForce(g), 0);
+    }
+    ASSERT_EQ(Vantrix::Join(&e, nullptr, &c1), 0);
+    ASSERT_EQ(Vantrix::EnableDevModeForce(&c1), 0);
+
+    int i = 0;
+    for (Particle* p = e.particleHead; p; p = p->next, ++i) {
+        emit(e, *p);
+        place(*p, {0.5 * i, 1.0, 2.0}, {1, 1, 1}, {0, 0, 0});
+    }
+
+    allocationsOffTestThread.store(0);
+    // The first frame records into empty recorders; the fourth resets every particle.
+    for (int frame = 0; frame < 5; ++frame) {
+        e.StartCounter(&e.updateTimer);
+        seam::advanceCounterSeconds(0.5);
+        ASSERT_EQ(e.GenerateParticles(), 0);
+    }
+    EXPECT_EQ(allocationsOffTestThread.load(), 0);
+
+    int active = 0;
+    for (const Particle* p = e.particleHead; p; p = p->next) active += p->active ? 1 : 0;
+    EXPECT_EQ(active, 0);  // every particle went through a reset on its worker
+}
+
+}  // namespace
