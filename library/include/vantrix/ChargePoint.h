@@ -15,7 +15,7 @@ public:
     ChargePoint(const ChargePoint&) = default;
     ChargePoint& operator=(const ChargePoint&) = default;
 
-    int SetCharge(double coulombs);  // 1: coulombs <= 0, charge kept
+    int SetCharge(double coulombs);  // 1: not greater than 0 (NaN too), charge kept
     int SetFieldType(int type);      // 1 or 2 (same field, different rounding); 1: other values
     int SetPosition(float x, float y, float z);  // metres; always 0
 

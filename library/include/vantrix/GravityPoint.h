@@ -16,7 +16,7 @@ public:
     GravityPoint(const GravityPoint&) = default;
     GravityPoint& operator=(const GravityPoint&) = default;
 
-    int SetMass(double kilograms);       // 1: kilograms <= 0, mass kept
+    int SetMass(double kilograms);       // 1: not greater than 0 (NaN too), mass kept
     int SetPosition(float x, float y, float z);  // metres; always 0
 
     // Adds G·M/r² towards the point to the particle's acceleration (m/s²). A
