@@ -1,4 +1,5 @@
 #include "LoadTGA.h"
+#include "TgaFixtures.h"
 
 #include "FakeGL.h"
 #include "FakeGLExpect.h"
@@ -6,10 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -17,48 +15,9 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using namespace tgafixtures;
 
 constexpr double kLinear = 9729.0;  // GL_LINEAR as the float the loader passes
-
-unsigned char low(unsigned int value) { return static_cast<unsigned char>(value & 0xFF); }
-unsigned char high(unsigned int value) { return static_cast<unsigned char>(value >> 8); }
-
-// The 18-byte header of an accepted file: type 2, no ID field, no colour map,
-// origin (0, 0).
-Bytes tgaHeader(unsigned int width, unsigned int height, unsigned char bitsPerPixel)
-{
-    return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            low(width), high(width), low(height), high(height), bitsPerPixel, 0};
-}
-
-// Distinct, non-symmetric bytes so that a wrong swap or a wrong row shows.
-Bytes patternBytes(std::size_t count)
-{
-    Bytes bytes(count);
-    for (std::size_t i = 0; i < count; ++i)
-        bytes[i] = static_cast<unsigned char>(i * 7 + 1);
-    return bytes;
-}
-
-Bytes concat(Bytes first, const Bytes& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// B, G, R(, A) as stored in the file to R, G, B(, A), written out the long way.
-Bytes redBlueSwapped(const Bytes& stored, std::size_t bytesPerPixel)
-{
-    Bytes result;
-    for (std::size_t pixel = 0; pixel < stored.size() / bytesPerPixel; ++pixel) {
-        const unsigned char* p = &stored[pixel * bytesPerPixel];
-        result.insert(result.end(), {p[2], p[1], p[0]});
-        if (bytesPerPixel == 4)
-            result.push_back(p[3]);
-    }
-    return result;
-}
 
 std::size_t openDescriptorCount()
 {
@@ -69,49 +28,6 @@ std::size_t openDescriptorCount()
     closedir(dir);
     return count;
 }
-
-// A directory of fixture files, removed with its files at the end of the test.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        char pattern[] = "/tmp/vantrix-loadtga-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~ScratchDir()
-    {
-        for (const std::string& file : files_)
-            std::remove(file.c_str());
-        rmdir(path_.c_str());
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string write(const std::string& name, const Bytes& bytes)
-    {
-        const std::string file = pathOf(name);
-        std::FILE* out = std::fopen(file.c_str(), "wb");
-        if (!bytes.empty())
-            std::fwrite(bytes.data(), 1, bytes.size(), out);
-        std::fclose(out);
-        files_.push_back(file);
-        return file;
-    }
-    std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
-
-    // A named pipe: a stream whose length cannot be told before reading it.
-    std::string fifo(const std::string& name)
-    {
-        const std::string file = pathOf(name);
-        mkfifo(file.c_str(), 0600);
-        files_.push_back(file);
-        return file;
-    }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
 
 struct LoadOutcome {
     bool loaded;
