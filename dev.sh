@@ -92,6 +92,9 @@ run_tests() {
     build build
     (cd build && ctest --output-on-failure -j "$JOBS")
 
+    log "Install into a temporary prefix and build the example client against it"
+    run_install_check
+
     log "AddressSanitizer + UndefinedBehaviorSanitizer"
     build build-asan -DVANTRIX_SANITIZE=address,undefined -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -101,6 +104,20 @@ run_tests() {
     build build-tsan -DVANTRIX_SANITIZE=thread -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --output-on-failure -L unit -j "$JOBS")
+}
+
+# Installs the library into a temporary prefix and builds the example client
+# against it, once through find_package and once through pkg-config.
+run_install_check() {
+    local prefix="$ROOT/build/install-check/prefix" work="$ROOT/build/install-check"
+    rm -rf "$work"
+    cmake --install build --prefix "$prefix" >/dev/null
+    cmake -S examples/charge2d -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+    cmake --build "$work/cmake"
+    PKG_CONFIG_PATH="$prefix/lib/pkgconfig" examples/charge2d/build-with-pkg-config.sh "$work/pkg-config-example"
+    "$work/cmake/vantrix_charge2d" 60
+    "$work/pkg-config-example" 60
+    echo "install check: both example builds ran 60 frames"
 }
 
 run_bench() {
