@@ -4,6 +4,7 @@
 #ifndef VANTRIX_FORCE_LINE_RECORDER_H
 #define VANTRIX_FORCE_LINE_RECORDER_H
 
+#include <cstddef>
 #include <vector>
 
 namespace Vantrix::detail {
@@ -15,11 +16,12 @@ struct ForceLine {
 
 class ForceLineRecorder {
 public:
+    // Within the reserved capacity, recording allocates nothing.
     void record(const ForceLine& line) { lines_.push_back(line); }
     void clear() { lines_.clear(); }
+    void reserve(std::size_t lines) { lines_.reserve(lines); }
     // Blue GL_LINES segment per recorded line, in recording order.
     void draw() const;
-    const std::vector<ForceLine>& lines() const { return lines_; }
 
 private:
     std::vector<ForceLine> lines_;
