@@ -14,7 +14,7 @@ constexpr double kInfiniteLife = -1.0;
 void integrateMotion(Emitter::Particles& p, double dt) {
     for (int k = 0; k < 3; ++k) p.velocity[k] = p.velocity[k] + dt * p.acceleration[k];
     for (int k = 0; k < 3; ++k) {
-        p.position[k] = p.position[k] + dt * p.velocity[k] + 0.5 * p.acceleration[k] * dt * dt;
+        p.position[k] = p.position[k] + dt * p.velocity[k] + 0.5 * p.acceleration[k] * (dt * dt);
     }
 }
 
