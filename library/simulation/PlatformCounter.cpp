@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 
 namespace Vantrix::detail {
 namespace {
@@ -36,7 +37,7 @@ void useManualCounter(bool on) { manualMode.store(on, std::memory_order_relaxed)
 void setCounter(long long ticks) { manualTicks.store(ticks, std::memory_order_relaxed); }
 void advanceCounter(long long ticks) { manualTicks.fetch_add(ticks, std::memory_order_relaxed); }
 void advanceCounterSeconds(double seconds) {
-    advanceCounter(static_cast<long long>(seconds * static_cast<double>(kTicksPerSecond) + 0.5));
+    advanceCounter(std::llround(seconds * static_cast<double>(kTicksPerSecond)));
 }
 void failFrequencyQuery(bool fail) { frequencyFails.store(fail, std::memory_order_relaxed); }
 long long counterFrequency() { return kTicksPerSecond; }
