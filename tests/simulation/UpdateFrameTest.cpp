@@ -2,6 +2,8 @@
 // from the counter, and the drawing after the joins through the GL recorder.
 #include "UpdateTestSupport.h"
 
+#include "simulation/UpdateRuntime.h"
+
 #include "FakeGL.h"
 
 #include <gtest/gtest.h>
@@ -17,27 +19,33 @@ using Vantrix::particleThread;
 class UpdateFrameTest : public ::testing::Test {
 protected:
     void SetUp() override { fakegl::reset(); }
+    void TearDown() override { Vantrix::detail::testing::refuseWorkerStartsFrom(Vantrix::detail::kUpdateWorkers); }
 
     // Builds an inactive emitter, so that GenerateParticles emits nothing and
     // the test decides which particles fly.
-    void build(const PoolSpec& spec) {
-        buildPool(e, spec);
+    void build(const PoolSpec& spec) { build(e, pool, spec); }
+    static void build(Vantrix::Emitter& emitter, std::vector<Particle*>& records, const PoolSpec& spec) {
+        buildPool(emitter, spec);
         if (HasFatalFailure()) return;
-        pool = records(e);
+        records = update_test::records(emitter);
     }
 
     // One frame of `seconds`, as measured by the emitter's update timer.
-    std::vector<std::string> frame(double seconds) {
-        e.StartCounter(&e.updateTimer);
+    std::vector<std::string> frame(double seconds) { return frame(e, seconds); }
+    static std::vector<std::string> frame(Vantrix::Emitter& emitter, double seconds) {
+        emitter.StartCounter(&emitter.updateTimer);
         seam::advanceCounterSeconds(seconds);
         fakegl::reset();
-        EXPECT_EQ(e.GenerateParticles(), 0);
+        EXPECT_EQ(emitter.GenerateParticles(), 0);
         EXPECT_EQ(fakegl::callsOffMainThread(), std::vector<fakegl::Call>{});
         return fakegl::callStrings();
     }
 
+    static void expectFrameGivesWhatTheWorkersGiveInTurn();
+    static void expectForceLinesAfterTheJoinsWorkerByWorker();
+
     // What DrawParticles alone draws for the emitter as it is now.
-    std::vector<std::string> drawnPool(Vantrix::Emitter& emitter) {
+    static std::vector<std::string> drawnPool(Vantrix::Emitter& emitter) {
         fakegl::reset();
         EXPECT_EQ(emitter.DrawParticles(), 0);
         return fakegl::callStrings();
@@ -50,7 +58,9 @@ protected:
 
 // Particles in flight, each in a different state: moving, stepping colour,
 // fading, at the end of life; under a gravity and a charge point.
-TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
+void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn() {
+    Vantrix::Emitter e;
+    std::vector<Particle*> pool;
     PoolSpec spec;
     spec.count = 40;
     spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -59,7 +69,7 @@ TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
     spec.fadeTime = 1.0;
     spec.mass = 2.0;
     spec.charge = -1e-9;
-    build(spec);
+    build(e, pool, spec);
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint earth;
     ASSERT_EQ(earth.SetMass(5.972e24), 0);
@@ -79,7 +89,7 @@ TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
     seam::advanceCounterSeconds(1.0);  // colour steps due for every emitted particle
     Vantrix::Emitter reference = e;
 
-    const std::vector<std::string> drawn = frame(0.4);
+    const std::vector<std::string> drawn = frame(e, 0.4);
 
     for (int worker = 0; worker < 8; ++worker) particleThread(worker, 0.4, &reference);
     int particle = 0;
@@ -93,6 +103,10 @@ TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
     EXPECT_GE(ended, 1);
     // The pool is drawn once, after the update, as it then is.
     EXPECT_EQ(drawn, drawnPool(reference));
+}
+
+TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
+    expectFrameGivesWhatTheWorkersGiveInTurn();
 }
 
 TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
@@ -117,12 +131,14 @@ TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
 // GL on the calling thread after the last join, worker 0 first, each particle's
 // in the order of its points (gravity points, then charge points, each in
 // joining order), and the pool is drawn after them.
-TEST_F(UpdateFrameTest, ForceLinesAreDrawnAfterTheJoinsWorkerByWorkerBeforeThePool) {
+void UpdateFrameTest::expectForceLinesAfterTheJoinsWorkerByWorker() {
+    Vantrix::Emitter e;
+    std::vector<Particle*> pool;
     PoolSpec spec;
     spec.count = 16;
     spec.mass = 2.0;
     spec.charge = -1e-6;
-    build(spec);
+    build(e, pool, spec);
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint g1, g2;
     Vantrix::ChargePoint c1;
@@ -142,7 +158,7 @@ TEST_F(UpdateFrameTest, ForceLinesAreDrawnAfterTheJoinsWorkerByWorkerBeforeThePo
         place(*pool[i], {double(i), 2.0 * i, -3.0 * i}, {1, 1, 1}, {0, 0, 0});
     }
 
-    const std::vector<std::string> drawn = frame(0.125);
+    const std::vector<std::string> drawn = frame(e, 0.125);
 
     // Expected: each point's own line for each particle as it stands after the
     // frame (lines are issued after the particle has moved), drawn directly.
@@ -168,6 +184,21 @@ TEST_F(UpdateFrameTest, ForceLinesAreDrawnAfterTheJoinsWorkerByWorkerBeforeThePo
     EXPECT_EQ(drawn, expected);
     EXPECT_EQ(drawn[0], "glColor3f(0, 0, 1)");
     EXPECT_EQ(drawn[1], "glBegin(1)");  // GL_LINES
+}
+
+TEST_F(UpdateFrameTest, ForceLinesAreDrawnAfterTheJoinsWorkerByWorkerBeforeThePool) {
+    expectForceLinesAfterTheJoinsWorkerByWorker();
+}
+
+// A worker whose thread cannot be started is run by the calling thread; the
+// frame's outcome and its drawing stay the same.
+TEST_F(UpdateFrameTest, WorkersWithoutAThreadRunOnTheCallingThread) {
+    for (int first : {5, 0}) {
+        SCOPED_TRACE("threads refused from worker " + std::to_string(first));
+        Vantrix::detail::testing::refuseWorkerStartsFrom(first);
+        expectFrameGivesWhatTheWorkersGiveInTurn();
+        expectForceLinesAfterTheJoinsWorkerByWorker();
+    }
 }
 
 TEST_F(UpdateFrameTest, LinesOfOneFrameAreNotDrawnAgainInTheNext) {
