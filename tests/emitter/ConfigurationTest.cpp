@@ -1,0 +1,266 @@
+// The configuration setters of the Emitter: status codes and stored values.
+#include <vantrix/Emitter.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Vantrix::Emitter;
+
+namespace {
+
+void expectRange(const double range[2], double first, double second) {
+    EXPECT_EQ(range[0], first);
+    EXPECT_EQ(range[1], second);
+}
+
+TEST(Configuration, ScalarRangesAreStoredInArgumentOrderWithoutValidation) {
+    using Setter = int (Emitter::*)(double, double);
+    struct Case {
+        double first;
+        double second;
+    };
+    const std::vector<std::pair<const char*, std::pair<Setter, double (Emitter::*)[2]>>> setters = {
+        {"mass", {&Emitter::SetParticleMass, &Emitter::particleMass}},
+        {"charge", {&Emitter::SetParticleCharge, &Emitter::particleCharge}},
+        {"radius", {&Emitter::SetParticleRadius, &Emitter::particleRadius}},
+    };
+    for (const auto& [name, access] : setters) {
+        for (const Case& c : {Case{1.0, 2.0}, Case{5.0, -3.0}, Case{-1.0, -1.0}, Case{0.0, 0.0}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.first) + ", " + std::to_string(c.second));
+            Emitter e;
+            EXPECT_EQ((e.*access.first)(c.first, c.second), 0);
+            expectRange(e.*access.second, c.first, c.second);
+        }
+    }
+}
+
+TEST(Configuration, AxisRangesDropZOnlyOnATwoDimensionalEmitter) {
+    using Setter = int (Emitter::*)(double, double, double, double, double, double);
+    const std::vector<std::pair<const char*, std::pair<Setter, double (Emitter::*)[3][2]>>> setters = {
+        {"velocity", {&Emitter::SetParticleVelocity, &Emitter::particleVelocity}},
+        {"acceleration", {&Emitter::SetParticleAcceleration, &Emitter::particleAcceleration}},
+    };
+    for (const auto& [name, access] : setters) {
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + " mode " + std::to_string(mode));
+            Emitter e(mode);
+            EXPECT_EQ((e.*access.first)(1, 2, 3, 4, 5, 6), 0);
+            const double(&ranges)[3][2] = e.*access.second;
+            expectRange(ranges[0], 1, 2);
+            expectRange(ranges[1], 3, 4);
+            if (mode == 2) {
+                expectRange(ranges[2], 0.0, 0.0);
+            } else {
+                expectRange(ranges[2], 5, 6);
+            }
+        }
+    }
+}
+
+TEST(Configuration, SpawnBoxKeepsTheCentreAndFlattensOnlyTheDepthIn2D) {
+    Emitter flat(2);
+    EXPECT_EQ(flat.CreateEmitter(0, 0, -25, 2, 2, 2), 0);
+    EXPECT_EQ(flat.emitterPosition[0], 0.0);
+    EXPECT_EQ(flat.emitterPosition[1], 0.0);
+    EXPECT_EQ(flat.emitterPosition[2], -25.0);
+    EXPECT_EQ(flat.emitterSize[0], 2.0);
+    EXPECT_EQ(flat.emitterSize[1], 2.0);
+    EXPECT_EQ(flat.emitterSize[2], 0.0);
+
+    Emitter deep;
+    EXPECT_EQ(deep.CreateEmitter(1, -2, 3, -4, 0, 6), 0);
+    const double position[3] = {1, -2, 3};
+    const double size[3] = {-4, 0, 6};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(deep.emitterPosition[k], position[k]);
+        EXPECT_EQ(deep.emitterSize[k], size[k]);
+    }
+}
+
+TEST(Configuration, ParticleLifeCodesAndStoredValues) {
+    struct Row {
+        double first, second, rate;
+        int code;
+        double storedFirst, storedSecond;
+        bool infinite;
+        double emissionRate;
+    };
+    // Every row starts from a stored life of (7, 8) so a refusal shows.
+    const Row rows[] = {
+        {0.0, 5.0, 0.0, 1, 7.0, 8.0, false, 0.0},
+        {-2.0, 3.0, 0.0, 1, 7.0, 8.0, false, 0.0},
+        {5.0, 0.0, 0.0, 1, 7.0, 8.0, false, 0.0},
+        {-0.5, -0.5, 9.0, 1, 7.0, 8.0, false, 0.0},
+        {-1.0, -1.0, 0.0, 2, 7.0, 8.0, false, 0.0},
+        {-1.0, -1.0, -5.0, 2, 7.0, 8.0, false, 0.0},
+        {-1.0, -1.0, 50.0, 0, -1.0, -1.0, true, 50.0},
+        {-1.0, 3.0, 0.0, 0, -1.0, 3.0, false, 0.0},
+        {3.0, -1.0, 0.0, 0, 3.0, -1.0, false, 0.0},
+        {-1.0, -7.0, 0.0, 0, -1.0, -7.0, false, 0.0},
+        {2.0, 3.0, 9.0, 0, 2.0, 3.0, false, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.first) + ", " + std::to_string(row.second) + ", " +
+                     std::to_string(row.rate));
+        Emitter e;
+        ASSERT_EQ(e.SetParticleLife(7.0, 8.0, 0.0), 0);
+        EXPECT_EQ(e.SetParticleLife(row.first, row.second, row.rate), row.code);
+        expectRange(e.particleLife, row.storedFirst, row.storedSecond);
+        EXPECT_EQ(e.infiniteLife, row.infinite);
+        EXPECT_EQ(e.emissionRate, row.emissionRate);
+    }
+}
+
+TEST(Configuration, FiniteLifeAfterInfiniteLifeIsStoredButParticlesStayImmortal) {
+    Emitter e;
+    ASSERT_EQ(e.SetParticleLife(-1.0, -1.0, 10.0), 0);
+    EXPECT_EQ(e.SetParticleLife(2.0, 3.0, 0.0), 0);
+    expectRange(e.particleLife, 2.0, 3.0);
+    EXPECT_TRUE(e.infiniteLife);
+    EXPECT_EQ(e.emissionRate, 10.0);
+}
+
+// Group set-up as a sequence of calls with the expected code of each, then
+// the expected state.
+struct GroupCall {
+    int group;  // 1, 2, 3; 0 for SetParticleNumber(count)
+    int shape;
+    int count;
+    int code;
+};
+
+struct GroupCase {
+    const char* name;
+    std::vector<GroupCall> calls;
+    int types[3];
+    int counts[3];
+    int unassigned;
+};
+
+int apply(Emitter& e, const GroupCall& call) {
+    switch (call.group) {
+        case 0: return e.SetParticleNumber(call.count);
+        case 1: return e.SetParticleType1(call.shape, call.count);
+        case 2: return e.SetParticleType2(call.shape, call.count);
+        default: return e.SetParticleType3(call.shape, call.count);
+    }
+}
+
+TEST(Configuration, ShapeGroupsDrawOnTheUnassignedCount) {
+    const GroupCase cases[] = {
+        {"demo split, then a group too many",
+         {{0, 0, 500, 0}, {1, 2, 250, 0}, {2, 1, 0, 0}, {3, 3, 1, 2}},
+         {2, 1, 3},
+         {250, 250, 0},
+         0},
+        {"bad shapes change nothing",
+         {{0, 0, 100, 0}, {2, 4, 10, 1}, {2, 0, 10, 1}, {2, -1, 10, 1}, {1, 7, 0, 1}},
+         {0, 0, 0},
+         {0, 0, 0},
+         100},
+        {"setting a group again does not give back its count",
+         {{0, 0, 100, 0}, {1, 1, 60, 0}, {1, 1, 30, 0}},
+         {1, 0, 0},
+         {30, 0, 0},
+         10},
+        {"count 0 takes what is left, even nothing",
+         {{0, 0, 100, 0}, {1, 1, 100, 0}, {2, 3, 0, 0}},
+         {1, 3, 0},
+         {100, 0, 0},
+         0},
+        {"a count above the unassigned still stores the shape",
+         {{0, 0, 100, 0}, {3, 2, 101, 2}},
+         {0, 0, 2},
+         {0, 0, 0},
+         100},
+        {"the whole pool in one group",
+         {{0, 0, 100, 0}, {2, 2, 100, 0}, {1, 1, 1, 2}},
+         {1, 2, 0},
+         {0, 100, 0},
+         0},
+        {"a new pool size resets the unassigned count but keeps the groups",
+         {{0, 0, 100, 0}, {1, 1, 70, 0}, {0, 0, 50, 0}, {2, 3, 50, 0}},
+         {1, 3, 0},
+         {70, 50, 0},
+         0},
+        {"groups set before the pool size take nothing",
+         {{1, 1, 0, 0}, {0, 0, 100, 0}},
+         {1, 0, 0},
+         {0, 0, 0},
+         100},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Emitter e;
+        for (std::size_t i = 0; i < c.calls.size(); ++i) {
+            SCOPED_TRACE("call " + std::to_string(i));
+            EXPECT_EQ(apply(e, c.calls[i]), c.calls[i].code);
+        }
+        for (int g = 0; g < 3; ++g) {
+            SCOPED_TRACE("group " + std::to_string(g + 1));
+            EXPECT_EQ(e.particleType[g], c.types[g]);
+            EXPECT_EQ(e.particleTypeCount[g], c.counts[g]);
+        }
+        EXPECT_EQ(e.unassignedCount, c.unassigned);
+    }
+}
+
+TEST(Configuration, PointSizeMustBePositive) {
+    struct Row {
+        float size;
+        int code;
+        float stored;
+    };
+    for (const Row& row : {Row{0.0f, 1, 3.0f}, Row{-1.0f, 1, 3.0f}, Row{-0.0f, 1, 3.0f}, Row{0.5f, 0, 0.5f},
+                           Row{1e-6f, 0, 1e-6f}}) {
+        SCOPED_TRACE(row.size);
+        Emitter e;
+        ASSERT_EQ(e.SetParticlePointSize(3.0f), 0);
+        EXPECT_EQ(e.SetParticlePointSize(row.size), row.code);
+        EXPECT_EQ(e.pointSize, row.stored);
+    }
+}
+
+TEST(Configuration, ColourChangeTimeMustBePositive) {
+    struct Row {
+        double seconds;
+        int code;
+        double stored;
+    };
+    for (const Row& row : {Row{0.0, 1, 4.0}, Row{-2.0, 1, 4.0}, Row{0.25, 0, 0.25}}) {
+        SCOPED_TRACE(row.seconds);
+        Emitter e;
+        ASSERT_EQ(e.SetParticleColorChangeTime(4.0), 0);
+        EXPECT_EQ(e.SetParticleColorChangeTime(row.seconds), row.code);
+        EXPECT_EQ(e.colorChangeTime, row.stored);
+    }
+}
+
+TEST(Configuration, FadeTimeSwitchesFadingAndKeepsTheLastPositiveTime) {
+    Emitter e;
+    EXPECT_EQ(e.SetParticleFadeTime(0.0), 0);
+    EXPECT_FALSE(e.fadeEnabled);
+    EXPECT_EQ(e.fadeTime, 2.0);
+
+    EXPECT_EQ(e.SetParticleFadeTime(1.5), 0);
+    EXPECT_TRUE(e.fadeEnabled);
+    EXPECT_EQ(e.fadeTime, 1.5);
+
+    EXPECT_EQ(e.SetParticleFadeTime(-3.0), 0);
+    EXPECT_FALSE(e.fadeEnabled);
+    EXPECT_EQ(e.fadeTime, 1.5);
+}
+
+TEST(Configuration, TextureIsKeptByAddressAndNullIsAccepted) {
+    unsigned int name = 7;
+    Emitter e;
+    EXPECT_EQ(e.SetParticleTexture(&name), 0);
+    EXPECT_EQ(e.particleTexture, &name);
+    EXPECT_EQ(e.SetParticleTexture(nullptr), 0);
+    EXPECT_EQ(e.particleTexture, nullptr);
+}
+
+}  // namespace
