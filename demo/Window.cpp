@@ -10,8 +10,11 @@ int SetupWindow()
     SDL_SetVideoMode(800, 600, 32, SDL_OPENGL);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_WM_SetCaption("Vantrix Demo", nullptr);
-    // The 1 lets SDL close the stream once the bitmap is read.
-    SDL_WM_SetIcon(SDL_LoadBMP_RW(SDL_RWFromFile("newicon3.bmp", "rb"), 1), nullptr);
+    // The 1 lets SDL close the stream once the bitmap is read. SDL keeps its
+    // own copy of the icon, so the surface can go at once (null is fine).
+    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromFile("newicon3.bmp", "rb"), 1);
+    SDL_WM_SetIcon(icon, nullptr);
+    SDL_FreeSurface(icon);
     return 0;
 }
 

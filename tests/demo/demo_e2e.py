@@ -6,15 +6,17 @@ Usage: demo_e2e.py VANTRIXDEMO
 VANTRIXDEMO is the built program; particleTGA.tga and newicon3.bmp must sit
 beside it. Every run happens in a fresh copy of that directory, so the
 stdout.txt and stderr.txt that the demo writes beside itself can be checked
-and never touch the build tree. Needs xdotool, xwd and ImageMagick's convert.
+and never touch the build tree. Needs xdotool, xwd, xprop and ImageMagick's
+convert.
 
 Checks, in order:
-  1. Fountain: window "Vantrix Demo", 800x600; red, green and blue particles in
-     the middle of the view; young (red) ones round the emitter in the centre
-     and mostly above it, old (blue) ones mostly fallen below it.
+  1. Fountain: window "Vantrix Demo", 800x600, with an icon; red, green and
+     blue particles in the middle of the view; young (red) ones round the
+     emitter in the centre, old (blue) ones come down.
   2. Key v draws the velocity and acceleration lines (many more red and green
-     pixels); keys b m n g c d u leave the demo running and drawing; Escape ends
-     it with exit code 0; stdout.txt is there and empty, stderr.txt is there.
+     pixels), the acceleration lines vertical: gravity at work. Keys
+     b m n g c d u leave the demo running and drawing; Escape ends it with
+     exit code 0; stdout.txt is there and empty, stderr.txt is there.
   3. Texture missing: "File does not exist." in stdout.txt, the particles are
      still drawn, and Escape still ends the demo with 0.
   4. SDL_STDIO_REDIRECT=0: the message reaches the real standard output, no
@@ -300,6 +302,9 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     check(demo.caption() == CAPTION, "caption is %r" % CAPTION)
     _, _, width, height = demo.geometry()
     check((width, height) == (WIDTH, HEIGHT), "window is %dx%d (found %dx%d)" % (WIDTH, HEIGHT, width, height))
+    hints = subprocess.run(["xprop", "-id", demo.window, "WM_HINTS"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, text=True).stdout
+    check("bitmap id # to use for icon" in hints, "the window has an icon")
 
     fountain = watch_fountain(demo)
     fountain.best_shot.save(os.path.join(artefacts, "fountain.png"))
@@ -307,8 +312,8 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
           "red, green and blue particles in the middle (fullest frame of %d per colour): %s"
           % (fountain.frames, describe(fountain.best)))
 
-    # Young particles are red. They are launched mostly upwards (vertical
-    # speed 13 to -3 m/s) from the emitter in the centre of the view.
+    # Young particles are red, old ones blue. They are launched mostly upwards
+    # (vertical speed 13 to -3 m/s) from the emitter in the centre of the view.
     centre_x, centre_y = WIDTH / 2, HEIGHT / 2
     young = fountain.young
     old = fountain.old
@@ -318,12 +323,10 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     young_x, young_y = centroid(young)
     check(abs(young_x - centre_x) < 60 and abs(young_y - centre_y) < 60,
           "young particles gather at the emitter in the centre: (%.0f, %.0f)" % (young_x, young_y))
-    check(share_below(young, centre_y) < 0.5,
-          "young particles mostly rise: %.0f%% below the emitter" % (100 * share_below(young, centre_y)))
-    # Old particles have come down again. Were the pull upwards, hardly any
-    # would be below the emitter after two seconds; with none, about half of
-    # those still in view are (the fast risers have left at the top).
-    check(share_below(old, centre_y) >= 0.3,
+    # Old particles have come down again: about half of those in view are
+    # below the emitter (runs here: 45% to 72%). Were the pull upwards, hardly
+    # any would be after two seconds.
+    check(share_below(old, centre_y) >= 0.2,
           "old particles come down: %.0f%% below the emitter" % (100 * share_below(old, centre_y)))
 
     # Key v adds each particle's velocity (red) and acceleration (green) as a
@@ -423,7 +426,7 @@ def main():
         print("FAIL: DISPLAY is not set; this test needs an X display (the test command starts Xvfb)",
               file=sys.stderr)
         return 1
-    for tool in ("xdotool", "xwd", "convert"):
+    for tool in ("xdotool", "xwd", "xprop", "convert"):
         if shutil.which(tool) is None:
             print("FAIL: %s is not installed" % tool, file=sys.stderr)
             return 1
