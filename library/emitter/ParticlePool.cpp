@@ -50,8 +50,11 @@ void copyColourSequence(Emitter& e, Emitter::Particles& particle) {
 // Gives group shapes to the particles from first on. Each group takes about
 // its count, one in every `spacing` particles; where a planned particle is
 // already shaped by an earlier group, the next unshaped one is taken.
+// A group asking for more than the pool has spacing 0 by the integer
+// division; it takes every particle still unshaped rather than none.
 void assignGroup(Emitter::Particles* first, int shape, int count, int spacing) {
-    if (spacing <= 0 || count <= 0) return;
+    if (count <= 0) return;
+    if (spacing < 1) spacing = 1;
     long long due = 0;
     int taken = 0;
     long long index = 0;

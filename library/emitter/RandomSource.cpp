@@ -7,8 +7,9 @@ namespace Vantrix::detail {
 namespace {
 
 // Each thread runs its own generator, so workers never contend; a reseed
-// bumps the generation and every thread restarts its stream from the new
-// seed (mixed with the thread's own number) at its next draw.
+// bumps the generation and every thread restarts its stream at its next draw.
+// The stream depends only on the seed and the thread's own number, so, as
+// with any seeded source, the same seed replays the same draws.
 std::atomic<std::uint64_t> seedAndGeneration{0};
 std::atomic<unsigned> threadCounter{0};
 std::atomic<testing::RandomSourceFn> replacement{nullptr};
@@ -43,7 +44,8 @@ int drawRandom() {
     const std::uint64_t current = seedAndGeneration.load(std::memory_order_relaxed);
     if (generator.generation != current) {
         generator.generation = current;
-        generator.state = splitmix64(current ^ (std::uint64_t{generator.threadNumber} << 40)) | 1;
+        const std::uint64_t seed = current & 0xFFFFFFFFULL;
+        generator.state = splitmix64(seed ^ (std::uint64_t{generator.threadNumber} << 40)) | 1;
     }
     // xorshift64*: the top 15 bits are uniform over 0..32767.
     std::uint64_t x = generator.state;
