@@ -158,7 +158,16 @@ void UpdateFrameTest::expectForceLinesAfterTheJoinsWorkerByWorker() {
         place(*pool[i], {double(i), 2.0 * i, -3.0 * i}, {1, 1, 1}, {0, 0, 0});
     }
 
+    Vantrix::ForceLink* const gravityIter = e.gravityIter;
+    Vantrix::ForceLink* const chargeIter = e.chargeIter;
+    Vantrix::ColorNode* const colorIter = e.colorIter;
+
     const std::vector<std::string> drawn = frame(e, 0.125);
+
+    // The workers walk the lists with cursors of their own.
+    EXPECT_EQ(e.gravityIter, gravityIter);
+    EXPECT_EQ(e.chargeIter, chargeIter);
+    EXPECT_EQ(e.colorIter, colorIter);
 
     // Expected: each point's own line for each particle as it stands after the
     // frame (lines are issued after the particle has moved), drawn directly.
