@@ -268,7 +268,7 @@ class Fountain:
 
 def watch_fountain(demo, timeout=20.0):
     """Screenshots until every colour has shown in the middle and enough young
-    particles were seen. A particle is clearly red for only its first fraction
+    and old particles were seen. A particle is clearly red for only its first fraction
     of a second, blue only in its last second, and the pool is emitted in
     waves, so one frame may lack a colour; a loaded machine makes frames slow."""
     fountain = Fountain()
@@ -324,7 +324,7 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     check(abs(young_x - centre_x) < 60 and abs(young_y - centre_y) < 60,
           "young particles gather at the emitter in the centre: (%.0f, %.0f)" % (young_x, young_y))
     # Old particles have come down again: about half of those in view are
-    # below the emitter (runs here: 45% to 72%). Were the pull upwards, hardly
+    # below the emitter (runs here: 39% to 72%). Were the pull upwards, hardly
     # any would be after two seconds.
     check(share_below(old, centre_y) >= 0.2,
           "old particles come down: %.0f%% below the emitter" % (100 * share_below(old, centre_y)))
