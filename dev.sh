@@ -12,7 +12,7 @@ cd "$ROOT"
 
 PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl1.2-dev libx11-dev
-          xvfb xauth xdotool x11-apps x11-utils imagemagick valgrind libclang-rt-14-dev)
+          xvfb xauth xdotool x11-apps x11-utils imagemagick valgrind libclang-rt-14-dev python3)
 JOBS=${VANTRIX_JOBS:-$(nproc)}
 
 log() { printf '\n== %s\n' "$*"; }
