@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "EmissionTestSupport.h"
@@ -35,11 +36,26 @@ private:
     long emitted_ = 0;
 };
 
+// Emitted so far after each frame, with the time the frame ended.
+struct FrameRecord {
+    double endedAt;
+    long emittedSoFar;
+};
+
+// A particle emitted in frame j is updated in that frame by the time since
+// frame j - 1, so it is still active in frame k while frame j - 1 ended less
+// than one life before frame k.
+long emittedWithinOneLife(const std::vector<FrameRecord>& records, std::size_t k, double life) {
+    std::size_t j = 1;
+    while (j < k && records[j - 1].endedAt <= records[k].endedAt - life) ++j;
+    return records[k].emittedSoFar - records[j - 1].emittedSoFar;
+}
+
 TEST(RealClock, DemoEmitterFillsItsPoolAtItsRateAndHoldsIt) {
-    constexpr double kFillCheck = 1.0;       // s: well inside the first life
-    constexpr double kSteadyFrom = 3.5;      // s: the first lives have ended
-    constexpr double kRunFor = 4.5;          // s
-    constexpr double kMeanLife = 3.0;        // s: 2 s life plus the 1 s fade
+    constexpr double kFillCheck = 1.0;  // s: well inside the first life
+    constexpr double kSteadyFrom = 3.5;  // s: the first lives have ended
+    constexpr double kRunFor = 4.5;  // s
+    constexpr double kMeanLife = 3.0;  // s: 2 s life plus the 1 s fade
 
     spendFirstCallOfProcess();
     auto scene = buildDemoScene();
@@ -48,56 +64,64 @@ TEST(RealClock, DemoEmitterFillsItsPoolAtItsRateAndHoldsIt) {
     const double nominalRate = e.particlesPerSecond;
     ASSERT_DOUBLE_EQ(nominalRate, 500.0 / kMeanLife);
 
+    // Frame 0 stands for the build, which starts the frame clock.
+    std::vector<FrameRecord> records{{0.0, 0}};
+    std::vector<int> activeAfter{0};
     EmissionCounter counter(e);
-    int frames = 0, maxActive = 0, fillFrames = 0, activeAtFill = 0;
-    double fillSeconds = 0.0, steadySum = 0.0, elapsed = 0.0;
-    int steadyFrames = 0;
-    while (elapsed < kRunFor) {
+    long mostInOneFrame = 0;
+    while (records.back().endedAt < kRunFor) {
         frame(e);
-        ++frames;
-        elapsed = Seconds(std::chrono::steady_clock::now() - start).count();
         counter.observe(e);
-        const int active = countActive(e);
-        maxActive = std::max(maxActive, active);
-        if (fillFrames == 0 && elapsed >= kFillCheck) {
-            fillFrames = frames;
-            fillSeconds = elapsed;
-            activeAtFill = active;
-        }
-        if (elapsed >= kSteadyFrom) {
-            steadySum += active;
-            ++steadyFrames;
-        }
+        records.push_back({Seconds(std::chrono::steady_clock::now() - start).count(), counter.emitted()});
+        activeAfter.push_back(countActive(e));
+        mostInOneFrame = std::max(mostInOneFrame, records.back().emittedSoFar - records[records.size() - 2].emittedSoFar);
     }
-    ASSERT_GT(fillFrames, 0);
+    const std::size_t frames = records.size() - 1;
+    const double elapsed = records.back().endedAt;
+
+    std::size_t fillFrame = 1;
+    while (records[fillFrame].endedAt < kFillCheck) ++fillFrame;
+    const double fillSeconds = records[fillFrame].endedAt;
+    const int activeAtFill = activeAfter[fillFrame];
+
+    int maxActive = 0, steadyFrames = 0;
+    double steadySum = 0.0;
+    long worstMismatch = 0;
+    for (std::size_t k = 1; k <= frames; ++k) {
+        maxActive = std::max(maxActive, activeAfter[k]);
+        if (records[k].endedAt < kSteadyFrom) continue;
+        steadySum += activeAfter[k];
+        ++steadyFrames;
+        const long expected = emittedWithinOneLife(records, k, kMeanLife);
+        worstMismatch = std::max(worstMismatch, std::labs(activeAfter[k] - expected));
+    }
     ASSERT_GT(steadyFrames, 0);
 
     const double measuredRate = static_cast<double>(counter.emitted()) / elapsed;
-    const double fillRate = activeAtFill / fillSeconds;
     const double steadyActive = steadySum / steadyFrames;
     std::printf(
-        "frames: %d in %.3f s (%.2f ms per frame)\n"
-        "active after %d frames (%.3f s): %d, %.1f per s\n"
-        "emitted: %ld in %.3f s, %.1f per s against particlesPerSecond %.1f (%.0f%%)\n"
-        "active from %.1f s on: mean %.1f over %d frames; measured rate x mean life %.1f; "
-        "particlesPerSecond x mean life %.1f\n"
+        "frames: %zu in %.3f s (%.2f ms per frame)\n"
+        "active after %zu frames (%.3f s): %d, %.1f per s\n"
+        "emitted: %ld in %.3f s, %.1f per s against particlesPerSecond %.1f (%.0f%%); at most %ld in a frame\n"
+        "active from %.1f s on: mean %.1f over %d frames (rate x mean life: measured %.1f, nominal %.1f); "
+        "differs from the emissions of the last life by at most %ld\n"
         "most active in any frame: %d of %d\n",
-        frames, elapsed, 1000.0 * elapsed / frames, fillFrames, fillSeconds, activeAtFill, fillRate,
-        counter.emitted(), elapsed, measuredRate, nominalRate, 100.0 * measuredRate / nominalRate, kSteadyFrom,
-        steadyActive, steadyFrames, measuredRate * kMeanLife, nominalRate * kMeanLife, maxActive,
-        e.particleNumber);
+        frames, elapsed, 1000.0 * elapsed / frames, fillFrame, fillSeconds, activeAtFill, activeAtFill / fillSeconds,
+        counter.emitted(), elapsed, measuredRate, nominalRate, 100.0 * measuredRate / nominalRate, mostInOneFrame,
+        kSteadyFrom, steadyActive, steadyFrames, measuredRate * kMeanLife, nominalRate * kMeanLife, worstMismatch,
+        maxActive, e.particleNumber);
 
     // Whole intervals only: every emission uses up at least its share of
     // time, so the rate can fall short of the nominal one but not exceed it.
     // It stays above half of it, which a frame just short of two intervals gives.
     EXPECT_LE(activeAtFill, nominalRate * fillSeconds + 1.0);
     EXPECT_GE(activeAtFill, 0.45 * nominalRate * fillSeconds);
-    EXPECT_LE(measuredRate, nominalRate * (1.0 + 1.0 / (nominalRate * elapsed)));
+    EXPECT_LE(measuredRate, nominalRate + 1.0 / elapsed);
     EXPECT_GE(measuredRate, 0.45 * nominalRate);
-    // Each particle is active for about its life, so the pool holds about
-    // rate x mean life of them, never more than there are.
-    EXPECT_GE(steadyActive, 0.8 * measuredRate * kMeanLife);
-    EXPECT_LE(steadyActive, 1.05 * measuredRate * kMeanLife + 1.0);
+    // Once the first lives have ended, the pool holds what was emitted in
+    // the last mean life; the frame clock and ours differ by up to a frame.
+    EXPECT_LE(worstMismatch, 2 * mostInOneFrame + 1);
+    EXPECT_GE(steadyActive, 0.45 * nominalRate * kMeanLife);
     EXPECT_LE(maxActive, e.particleNumber);
 }
 
