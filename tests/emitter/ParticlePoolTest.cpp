@@ -612,6 +612,15 @@ TEST_F(Reset, RestoresTheStartOfLifeAndLeavesTheRest) {
     EXPECT_EQ(e_.colorIter, e_.colorHead) << "a reset moves no emitter cursor";
 }
 
+TEST(ResetParticles, ANullParticleIsIgnored) {
+    Emitter e;
+    configureBuildable(e, 2);
+    ASSERT_EQ(e.BuildParticles(), 0);
+    RandomScript draws(0);
+    EXPECT_EQ(e.ResetParticles(nullptr), 0);
+    EXPECT_EQ(draws.draws(), 0u);
+}
+
 TEST(ResetParticles, OneColourIsBothStartAndTarget) {
     Emitter e;
     configureBuildable(e, 3);
