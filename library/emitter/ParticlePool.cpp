@@ -113,6 +113,7 @@ int Emitter::BuildParticles() {
 }
 
 int Emitter::ResetParticles(Particles* particle) {
+    if (!particle) return 0;
     Particles& p = *particle;
     p.mass = drawFromRange(particleMass);
     p.charge = drawFromRange(particleCharge);
