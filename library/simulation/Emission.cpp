@@ -43,17 +43,66 @@ bool emitBurst(Emitter& e, int count) {
     return true;
 }
 
-// Emits up to `count` inactive particles; returns how many it found.
-long long emitRegular(Emitter& e, double count) {
-    long long emitted = 0;
+// Emits up to `count` inactive particles in list order, dropping the rest
+// at the end of the pool. Restarts the emission clock only when at least
+// one was emitted, so with a full pool the elapsed time keeps growing and
+// the first free particles are all emitted at once.
+void emitRegular(Emitter& e, double count) {
+    bool emittedAny = false;
     e.particleIter = e.particleHead;
     for (double k = 0; k < count; ++k) {
         while (e.particleIter && e.particleIter->active) e.particleIter = e.particleIter->next;
         if (!e.particleIter) break;
         emit(e, e.particleIter);
-        ++emitted;
+        emittedAny = true;
     }
-    return emitted;
+    if (emittedAny) e.StartCounter(&e.emissionTimer);
+}
+
+// A drain ends at the first call that finds the pool empty; regular
+// emission then counts from that call, not from the burst mode's end.
+void endDrainWhenPoolIsEmpty(Emitter& e) {
+    if (e.burstDrain && !anyActive(e)) {
+        e.burstDrain = false;
+        e.StartCounter(&e.emissionTimer);
+    }
+}
+
+// The first call of the process on an active emitter emits one particle
+// straight away instead of waiting a whole interval.
+void emitFirstOfProcess(Emitter& e) {
+    e.StartCounter(&e.emissionTimer);
+    if (!e.emitterActive) return;
+    e.particleIter = e.particleHead;
+    while (e.particleIter && e.particleIter->active) e.particleIter = e.particleIter->next;
+    if (e.particleIter) emit(e, e.particleIter);
+}
+
+// Never partial: with too few free particles the clock keeps running and
+// the burst is tried again at every call.
+void emitAutomaticBurst(Emitter& e) {
+    if (e.emitterActive && emitBurst(e, e.autoBurstCount)) e.StartCounter(&e.emissionTimer);
+}
+
+// Served whether or not the emitter is active; a request that cannot be
+// served is dropped, and the emission clock is left alone.
+void serveManualBurst(Emitter& e) {
+    emitBurst(e, e.manualBurstCount);
+    e.burstRequested = false;
+}
+
+void emitForThisFrame(Emitter& e) {
+    // Manual mode never reads the emission clock.
+    const double timeElapsedRelease = e.manualBurstMode ? 0.0 : e.GetCounter(&e.emissionTimer) / 1000.0;
+    if (e.autoBurst && timeElapsedRelease >= e.autoBurstInterval) {
+        emitAutomaticBurst(e);
+    } else if (e.manualBurstMode && e.burstRequested && !e.autoBurst) {
+        serveManualBurst(e);
+    } else if (!e.autoBurst && !e.manualBurstMode && !e.burstDrain && e.emitterActive &&
+               timeElapsedRelease >= e.emissionInterval) {
+        // Whole intervals only: the leftover fraction is dropped with the restart.
+        emitRegular(e, std::floor(timeElapsedRelease / e.emissionInterval));
+    }
 }
 
 }  // namespace
@@ -80,7 +129,9 @@ int Emitter::EnableAutoBurst(double burstsPerSecond, int count) {
     } else {
         // One pool per mean life, spread over the bursts of that time.
         const double perBurst = particleNumber / burstsPerSecond / ((particleLife[0] + particleLife[1]) / 2.0);
-        autoBurstCount = std::isfinite(perBurst) && std::fabs(perBurst) < 2147483647.0 ? static_cast<int>(perBurst) : 0;
+        // Truncated towards zero; a count no int can hold (a rate of 0, say) gives 0.
+        const bool fitsInt = std::isfinite(perBurst) && std::fabs(perBurst) < 2147483647.0;
+        autoBurstCount = fitsInt ? static_cast<int>(perBurst) : 0;
     }
     if (autoBurst) return 2;
     autoBurstInterval = 1.0 / burstsPerSecond;
@@ -124,39 +175,12 @@ int Emitter::GenerateParticles() {
     // Never built: no pool and no clocks to measure a frame with.
     if (!particleHead) return 0;
 
-    if (burstDrain && !anyActive(*this)) {
-        burstDrain = false;
-        StartCounter(&emissionTimer);
-    }
-
+    endDrainWhenPoolIsEmpty(*this);
     if (!firstGenerate) {
         firstGenerate = true;
-        StartCounter(&emissionTimer);
-        if (emitterActive) {
-            particleIter = particleHead;
-            while (particleIter && particleIter->active) particleIter = particleIter->next;
-            if (particleIter) emit(*this, particleIter);
-        }
+        emitFirstOfProcess(*this);
     }
-
-    double timeElapsedRelease = 0.0;
-    if (!manualBurstMode) timeElapsedRelease = GetCounter(&emissionTimer) / 1000.0;
-
-    if (autoBurst && timeElapsedRelease >= autoBurstInterval) {
-        // Never partial: with too few free particles the timer keeps running
-        // and the burst is tried again next frame.
-        if (emitterActive && emitBurst(*this, autoBurstCount)) StartCounter(&emissionTimer);
-    } else if (manualBurstMode && burstRequested && !autoBurst) {
-        // An inactive emitter serves it too; a request that cannot be served is dropped.
-        emitBurst(*this, manualBurstCount);
-        burstRequested = false;
-    } else if (!autoBurst && !manualBurstMode && !burstDrain && timeElapsedRelease >= emissionInterval &&
-               emitterActive) {
-        // Whole intervals only: the leftover fraction is dropped with the restart.
-        if (emitRegular(*this, std::floor(timeElapsedRelease / emissionInterval)) > 0) {
-            StartCounter(&emissionTimer);
-        }
-    }
+    emitForThisFrame(*this);
 
     const double frameTime = GetCounter(&updateTimer) / 1000.0;
     StartCounter(&updateTimer);

@@ -161,6 +161,21 @@ TEST_F(Bursts, ReenablingAutomaticBurstsReplacesTheCountAndKeepsTheInterval) {
     }
 }
 
+TEST_F(Bursts, RatesTooLowForAnyBurstGiveACountOfZero) {
+    // The computed count would not fit an int (or is infinite): converting
+    // it would be undefined, so the count is 0 and no burst ever emits.
+    for (double burstsPerSecond : {0.0, 1e-300}) {
+        SCOPED_TRACE(burstsPerSecond);
+        auto e = buildPool(kPool, kLife);
+        ASSERT_EQ(e->ActivateEmitter(), 0);
+        EXPECT_EQ(e->EnableAutoBurst(burstsPerSecond, 0), 0);
+        EXPECT_EQ(e->autoBurstCount, 0);
+        clock.advanceSeconds(kStep);
+        EXPECT_EQ(frame(*e), 0);
+        EXPECT_EQ(countActive(*e), 0);
+    }
+}
+
 TEST_F(Bursts, RefusedSwitchesChangeNothing) {
     using Action = std::function<int(Vantrix::Emitter&)>;
     struct Row {
@@ -169,21 +184,21 @@ TEST_F(Bursts, RefusedSwitchesChangeNothing) {
         Action call;
         int expected;
     };
-    const Action nothing = [](Vantrix::Emitter&) { return 0; };
-    const Action autoOn = [](Vantrix::Emitter& e) { return e.EnableAutoBurst(2.0, 10); };
-    const Action manualOn = [](Vantrix::Emitter& e) { return e.EnableManualBurst(5); };
-    const Action manualRequested = [](Vantrix::Emitter& e) { return e.EnableManualBurst(5) + e.manualBurst(); };
+    using E = Vantrix::Emitter;
+    const Action nothing = [](E&) { return 0; };
+    const Action autoOn = [](E& e) { return e.EnableAutoBurst(2.0, 10); };
+    const Action manualOn = [](E& e) { return e.EnableManualBurst(5); };
+    const Action manualRequested = [](E& e) { return e.EnableManualBurst(5) + e.manualBurst(); };
     const Row rows[] = {
-        {"manual bursts while automatic are on", autoOn, [](Vantrix::Emitter& e) { return e.EnableManualBurst(7); }, 1},
-        {"automatic bursts while manual are on", manualOn, [](Vantrix::Emitter& e) { return e.EnableAutoBurst(4.0, 20); }, 1},
-        {"computed automatic bursts while manual are on", manualOn,
-         [](Vantrix::Emitter& e) { return e.EnableAutoBurst(4.0, 0); }, 1},
-        {"manual bursts again", manualOn, [](Vantrix::Emitter& e) { return e.EnableManualBurst(9); }, 2},
-        {"disable automatic when off", nothing, [](Vantrix::Emitter& e) { return e.DisableAutoBurst(); }, 1},
-        {"disable manual when off", nothing, [](Vantrix::Emitter& e) { return e.DisableManualBurst(); }, 1},
-        {"request with manual off", nothing, [](Vantrix::Emitter& e) { return e.manualBurst(); }, 1},
-        {"request with automatic on", autoOn, [](Vantrix::Emitter& e) { return e.manualBurst(); }, 1},
-        {"request while one is pending", manualRequested, [](Vantrix::Emitter& e) { return e.manualBurst(); }, 1},
+        {"manual bursts while automatic are on", autoOn, [](E& e) { return e.EnableManualBurst(7); }, 1},
+        {"automatic bursts while manual are on", manualOn, [](E& e) { return e.EnableAutoBurst(4.0, 20); }, 1},
+        {"computed automatic bursts while manual are on", manualOn, [](E& e) { return e.EnableAutoBurst(4.0, 0); }, 1},
+        {"manual bursts again", manualOn, [](E& e) { return e.EnableManualBurst(9); }, 2},
+        {"disable automatic when off", nothing, [](E& e) { return e.DisableAutoBurst(); }, 1},
+        {"disable manual when off", nothing, [](E& e) { return e.DisableManualBurst(); }, 1},
+        {"request with manual off", nothing, [](E& e) { return e.manualBurst(); }, 1},
+        {"request with automatic on", autoOn, [](E& e) { return e.manualBurst(); }, 1},
+        {"request while one is pending", manualRequested, [](E& e) { return e.manualBurst(); }, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
