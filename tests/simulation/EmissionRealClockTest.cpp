@@ -74,7 +74,8 @@ TEST(RealClock, DemoEmitterFillsItsPoolAtItsRateAndHoldsIt) {
         counter.observe(e);
         records.push_back({Seconds(std::chrono::steady_clock::now() - start).count(), counter.emitted()});
         activeAfter.push_back(countActive(e));
-        mostInOneFrame = std::max(mostInOneFrame, records.back().emittedSoFar - records[records.size() - 2].emittedSoFar);
+        const long emittedNow = records.back().emittedSoFar - records[records.size() - 2].emittedSoFar;
+        mostInOneFrame = std::max(mostInOneFrame, emittedNow);
     }
     const std::size_t frames = records.size() - 1;
     const double elapsed = records.back().endedAt;
