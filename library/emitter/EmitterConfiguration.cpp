@@ -1,5 +1,7 @@
 #include <vantrix/Emitter.h>
 
+#include <climits>
+
 namespace Vantrix {
 namespace {
 
@@ -94,7 +96,10 @@ int setGroup(Emitter& emitter, int group, int shape, int count) {
     }
     if (emitter.unassignedCount < count) return 2;
     emitter.particleTypeCount[group] = count;
-    emitter.unassignedCount -= count;
+    // A negative count gives particles back; past INT_MAX the sum stays there
+    // instead of overflowing.
+    const long long unassigned = static_cast<long long>(emitter.unassignedCount) - count;
+    emitter.unassignedCount = unassigned > INT_MAX ? INT_MAX : static_cast<int>(unassigned);
     return 0;
 }
 

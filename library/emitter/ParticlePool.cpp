@@ -1,5 +1,7 @@
 #include <vantrix/Emitter.h>
 
+#include <climits>
+
 #include "emitter/ColorComponent.h"
 #include "emitter/ListAppend.h"
 #include "emitter/ParticlePool.h"
@@ -83,7 +85,11 @@ int Emitter::BuildParticles() {
     // Group 1 takes whatever the groups leave of the pool.
     const long long assigned =
         static_cast<long long>(particleTypeCount[0]) + particleTypeCount[1] + particleTypeCount[2];
-    if (assigned < particleNumber) particleTypeCount[0] += static_cast<int>(particleNumber - assigned);
+    if (assigned < particleNumber) {
+        // Negative counts of groups 2 and 3 can push the sum past INT_MAX; it stays there.
+        const long long raised = particleTypeCount[0] + (particleNumber - assigned);
+        particleTypeCount[0] = raised > INT_MAX ? INT_MAX : static_cast<int>(raised);
+    }
 
     int groupSpacing[3];
     for (int g = 0; g < 3; ++g) {

@@ -16,11 +16,13 @@ constexpr double kSampleInterval = 0.0002;  // seconds of life per sample
 double meanOf(const double range[2]) { return (range[0] + range[1]) / 2.0; }
 
 // One sample per interval of the first life bound; none for a life shorter
-// than one interval (or the infinite life -1).
+// than one interval (or the infinite life -1), and none for a count that no
+// int holds (a life of +inf or beyond 429496 s): capping it at INT_MAX would
+// only ask for 2^31 nodes, an allocation no machine can serve.
 int sampleCount(double life) {
     const double samples = life / kSampleInterval;
-    if (!(samples >= 1.0)) return 0;
-    return samples >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(samples);
+    if (!(samples >= 1.0 && samples < static_cast<double>(INT_MAX))) return 0;
+    return static_cast<int>(samples);
 }
 
 // v² = v0² + 2·a·s per axis, kept as a magnitude. Where the radicand is
