@@ -2,6 +2,7 @@
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
+#include "simulation/PassClock.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace Vantrix {
@@ -39,24 +40,27 @@ void updateColourRates(const Emitter& e, Emitter::Particles& p, const ColorNode&
     }
 }
 
-void stepColourWhenDue(Emitter& e, Emitter::Particles& p, const ColorNode& target) {
+// Every particle of a pass shares the pass's counter reading: one clock read
+// per pass instead of one per particle, and all of a frame's colour timers
+// measure against the same "now".
+void stepColourWhenDue(const Emitter& e, Emitter::Particles& p, const ColorNode& target, const detail::PassClock& clock) {
     if (colourIsFrozen(e) || !target.next) return;
-    const double sinceLastStep = e.GetCounter(&p.colorTimer) / 1000.0;
+    const double sinceLastStep = clock.millisecondsSince(p.colorTimer) / 1000.0;
     const double stepTime =
         e.infiniteLife ? e.colorChangeTime : p.lifeSpan / static_cast<double>(e.colorCount - p.colorStep);
     if (sinceLastStep >= stepTime) {
         p.colorTarget = target.next;
         ++p.colorStep;
-        e.StartCounter(&p.colorTimer);
+        clock.restart(p.colorTimer);
     }
 }
 
-void updateColour(Emitter& e, Emitter::Particles& p, double dt) {
+void updateColour(const Emitter& e, Emitter::Particles& p, double dt, const detail::PassClock& clock) {
     if (!p.colorTarget) return;
     const ColorNode& target = *p.colorTarget;
     updateColourRates(e, p, target);
     for (int c = 0; c < 3; ++c) p.color[c] = p.color[c] + dt * p.colorRate[c];
-    stepColourWhenDue(e, p, target);
+    stepColourWhenDue(e, p, target, clock);
 }
 
 // From the first faded update on, alpha is proportional to the life left.
@@ -82,9 +86,9 @@ void age(Emitter& e, Emitter::Particles& p, double dt) {
     if (p.life <= 0.0) e.ResetParticles(&p);
 }
 
-void updateParticle(Emitter& e, Emitter::Particles& p, double dt) {
+void updateParticle(Emitter& e, Emitter::Particles& p, double dt, const detail::PassClock& clock) {
     integrateMotion(p, dt);
-    updateColour(e, p, dt);
+    updateColour(e, p, dt, clock);
     fade(e, p, dt);
     applyForces(&e, &p);
     age(e, p, dt);
@@ -92,12 +96,25 @@ void updateParticle(Emitter& e, Emitter::Particles& p, double dt) {
 
 }  // namespace
 
+namespace detail {
+
+void updateWorkerParticles(Emitter::Particles* const* particles, std::size_t count, double timeStep, Emitter* emitter) {
+    const PassClock clock = PassClock::start(*emitter);
+    for (std::size_t i = 0; i < count; ++i) {
+        Emitter::Particles& p = *particles[i];
+        if (p.active) updateParticle(*emitter, p, timeStep, clock);
+    }
+}
+
+}  // namespace detail
+
 void particleThread(int index, double timeStep, Emitter* emitter) {
+    const detail::PassClock clock = detail::PassClock::start(*emitter);
     // threadIndex before active: a worker reads the flags of its own particles only.
     for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
         if (p->threadIndex != index) continue;
         if (!p->active) continue;
-        updateParticle(*emitter, *p, timeStep);
+        updateParticle(*emitter, *p, timeStep, clock);
     }
 }
 

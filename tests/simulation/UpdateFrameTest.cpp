@@ -18,8 +18,15 @@ using Vantrix::particleThread;
 
 class UpdateFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { fakegl::reset(); }
-    void TearDown() override { Vantrix::detail::testing::refuseWorkerStartsFrom(Vantrix::detail::kUpdateWorkers); }
+    // The pools here are small; serve them from the worker pool all the same,
+    // so that the threaded path is what these tests (and TSan) exercise.
+    void SetUp() override {
+        fakegl::reset();
+        Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::pool);
+    }
+    void TearDown() override {
+        Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::automatic);
+    }
 
     // Builds an inactive emitter, so that GenerateParticles emits nothing and
     // the test decides which particles fly.
@@ -199,12 +206,14 @@ TEST_F(UpdateFrameTest, ForceLinesAreDrawnAfterTheJoinsWorkerByWorkerBeforeThePo
     expectForceLinesAfterTheJoinsWorkerByWorker();
 }
 
-// A worker whose thread cannot be started is run by the calling thread; the
-// frame's outcome and its drawing stay the same.
-TEST_F(UpdateFrameTest, WorkersWithoutAThreadRunOnTheCallingThread) {
-    for (int first : {5, 0}) {
-        SCOPED_TRACE("threads refused from worker " + std::to_string(first));
-        Vantrix::detail::testing::refuseWorkerStartsFrom(first);
+// Whichever threads serve the eight workers (the calling thread alone, as
+// when no pool thread could be started, or the worker pool), the frame's
+// outcome and its drawing stay the same.
+TEST_F(UpdateFrameTest, FrameIsTheSameWhicheverThreadsServeTheWorkers) {
+    using Vantrix::detail::testing::UpdateThreads;
+    for (UpdateThreads threads : {UpdateThreads::callingThreadOnly, UpdateThreads::automatic, UpdateThreads::pool}) {
+        SCOPED_TRACE("update threads mode " + std::to_string(static_cast<int>(threads)));
+        Vantrix::detail::testing::serveUpdatesWith(threads);
         expectFrameGivesWhatTheWorkersGiveInTurn();
         expectForceLinesAfterTheJoinsWorkerByWorker();
     }
