@@ -1,0 +1,444 @@
+// Every setter fed NaN, infinities, huge, negative and zero values: each call
+// returns the code of its contract, stores what the contract says it stores
+// (bit for bit where values are stored as given) and leaves the rest alone.
+// Run under AddressSanitizer and UndefinedBehaviorSanitizer, a call that
+// overflows an int or converts an out-of-range double fails the test too.
+
+#include "ReliabilitySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using reliability::describe;
+using reliability::hostileDoubles;
+using reliability::sameBits;
+using Vantrix::ChargePoint;
+using Vantrix::Emitter;
+using Vantrix::GravityPoint;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+#define EXPECT_SAME_BITS(actual, expected) \
+    EXPECT_TRUE(sameBits(actual, expected)) << "stored " << describe(actual) << ", expected " << describe(expected)
+
+struct RangeSetter {
+    const char* name;
+    std::function<int(Emitter&, double, double)> set;
+    std::function<const double*(const Emitter&)> range;
+};
+
+TEST(HostileSetterTest, ScalarRangesStoreAnyPairAsGiven)
+{
+    const std::vector<RangeSetter> setters = {
+        {"SetParticleMass", [](Emitter& e, double a, double b) { return e.SetParticleMass(a, b); },
+         [](const Emitter& e) { return e.particleMass; }},
+        {"SetParticleCharge", [](Emitter& e, double a, double b) { return e.SetParticleCharge(a, b); },
+         [](const Emitter& e) { return e.particleCharge; }},
+        {"SetParticleRadius", [](Emitter& e, double a, double b) { return e.SetParticleRadius(a, b); },
+         [](const Emitter& e) { return e.particleRadius; }},
+    };
+    for (const RangeSetter& setter : setters) {
+        for (const auto& [name, value] : hostileDoubles()) {
+            SCOPED_TRACE(std::string(setter.name) + " with " + name);
+            Emitter emitter;
+            EXPECT_EQ(setter.set(emitter, value, 1.5), 0);
+            EXPECT_SAME_BITS(setter.range(emitter)[0], value);
+            EXPECT_SAME_BITS(setter.range(emitter)[1], 1.5);
+            EXPECT_EQ(setter.set(emitter, 1.5, value), 0);
+            EXPECT_SAME_BITS(setter.range(emitter)[0], 1.5);
+            EXPECT_SAME_BITS(setter.range(emitter)[1], value);
+        }
+    }
+}
+
+struct AxisSetter {
+    const char* name;
+    std::function<int(Emitter&, double, double, double, double, double, double)> set;
+    std::function<const double (*(const Emitter&))[2]> ranges;
+};
+
+TEST(HostileSetterTest, AxisRangesStoreAsGivenExceptTheZRangeOf2DEmitters)
+{
+    const std::vector<AxisSetter> setters = {
+        {"SetParticleVelocity",
+         [](Emitter& e, double a, double b, double c, double d, double f, double g) {
+             return e.SetParticleVelocity(a, b, c, d, f, g);
+         },
+         [](const Emitter& e) { return e.particleVelocity; }},
+        {"SetParticleAcceleration",
+         [](Emitter& e, double a, double b, double c, double d, double f, double g) {
+             return e.SetParticleAcceleration(a, b, c, d, f, g);
+         },
+         [](const Emitter& e) { return e.particleAcceleration; }},
+    };
+    for (const AxisSetter& setter : setters) {
+        for (const auto& [name, value] : hostileDoubles()) {
+            for (int mode : {1, 2}) {
+                SCOPED_TRACE(std::string(setter.name) + " with " + name + ", mode " + std::to_string(mode));
+                Emitter emitter(mode);
+                EXPECT_EQ(setter.set(emitter, value, 1.0, 2.0, value, value, -value), 0);
+                const double (*ranges)[2] = setter.ranges(emitter);
+                EXPECT_SAME_BITS(ranges[0][0], value);
+                EXPECT_SAME_BITS(ranges[0][1], 1.0);
+                EXPECT_SAME_BITS(ranges[1][0], 2.0);
+                EXPECT_SAME_BITS(ranges[1][1], value);
+                EXPECT_SAME_BITS(ranges[2][0], mode == 2 ? 0.0 : value);
+                EXPECT_SAME_BITS(ranges[2][1], mode == 2 ? 0.0 : -value);
+            }
+        }
+    }
+}
+
+TEST(HostileSetterTest, SpawnBoxStoresAnyCentreAndSizeAsGiven)
+{
+    for (const auto& [name, value] : hostileDoubles()) {
+        for (int mode : {1, 2}) {
+            SCOPED_TRACE(std::string(name) + ", mode " + std::to_string(mode));
+            Emitter emitter(mode);
+            EXPECT_EQ(emitter.CreateEmitter(value, 1.0, value, value, -value, value), 0);
+            EXPECT_SAME_BITS(emitter.emitterPosition[0], value);
+            EXPECT_SAME_BITS(emitter.emitterPosition[1], 1.0);
+            EXPECT_SAME_BITS(emitter.emitterPosition[2], value);  // kept in 2D too
+            EXPECT_SAME_BITS(emitter.emitterSize[0], value);
+            EXPECT_SAME_BITS(emitter.emitterSize[1], -value);
+            EXPECT_SAME_BITS(emitter.emitterSize[2], mode == 2 ? 0.0 : value);
+        }
+    }
+}
+
+TEST(HostileSetterTest, LifeRangeRefusesOnlyEndsAtOrBelowZeroAndRatelessInfiniteLife)
+{
+    struct Row {
+        double first, second, rate;
+        int code;
+        bool infinite;  // infiniteLife afterwards (fresh emitter)
+    };
+    const Row rows[] = {
+        {kNaN, kNaN, 0.0, 0, false},          // NaN is not <= 0: stored as given
+        {kNaN, 2.0, kNaN, 0, false},
+        {kInf, kInf, 0.0, 0, false},
+        {DBL_MAX, DBL_MAX, 0.0, 0, false},
+        {DBL_MIN, 1e300, 0.0, 0, false},
+        {-kInf, 2.0, 0.0, 1, false},
+        {2.0, -kInf, 0.0, 1, false},
+        {-DBL_MAX, 2.0, 0.0, 1, false},
+        {-0.0, 2.0, 0.0, 1, false},
+        {2.0, -1e-300, 0.0, 1, false},
+        {-1.0, kNaN, 0.0, 0, false},           // one end -1: stored, refused only at the build
+        {kNaN, -1.0, 0.0, 0, false},
+        {-1.0, -kInf, 0.0, 0, false},
+        {-1.0, -1.0, kNaN, 2, false},
+        {-1.0, -1.0, -kInf, 2, false},
+        {-1.0, -1.0, -0.0, 2, false},
+        {-1.0, -1.0, kInf, 0, true},
+        {-1.0, -1.0, std::numeric_limits<double>::denorm_min(), 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("SetParticleLife(" + describe(row.first) + ", " + describe(row.second) + ", " +
+                     describe(row.rate) + ")");
+        Emitter emitter;
+        emitter.SetParticleLife(3.0, 4.0, 0.0);
+        EXPECT_EQ(emitter.SetParticleLife(row.first, row.second, row.rate), row.code);
+        EXPECT_EQ(emitter.infiniteLife, row.infinite);
+        if (row.code != 0) {
+            EXPECT_EQ(emitter.particleLife[0], 3.0);
+            EXPECT_EQ(emitter.particleLife[1], 4.0);
+            EXPECT_EQ(emitter.emissionRate, 0.0);
+        } else if (row.infinite) {
+            EXPECT_EQ(emitter.particleLife[0], -1.0);
+            EXPECT_EQ(emitter.particleLife[1], -1.0);
+            EXPECT_SAME_BITS(emitter.emissionRate, row.rate);
+        } else {
+            EXPECT_SAME_BITS(emitter.particleLife[0], row.first);
+            EXPECT_SAME_BITS(emitter.particleLife[1], row.second);
+        }
+    }
+}
+
+TEST(HostileSetterTest, PoolSizeStoresAnyCount)
+{
+    for (int count : {INT_MIN, -200000, -1, 0, 1, 200000, INT_MAX}) {
+        SCOPED_TRACE(count);
+        Emitter emitter;
+        emitter.SetParticleNumber(7);
+        emitter.SetParticleType1(1, 3);
+        EXPECT_EQ(emitter.SetParticleNumber(count), 0);
+        EXPECT_EQ(emitter.particleNumber, count);
+        EXPECT_EQ(emitter.unassignedCount, count);
+        EXPECT_EQ(emitter.particleTypeCount[0], 3) << "the group counts are left as they are";
+    }
+}
+
+// Counts are not validated: a negative count is stored and gives its
+// particles back to the unassigned count. Where that sum passes INT_MAX it
+// stays at INT_MAX instead of overflowing.
+TEST(HostileSetterTest, GroupsRefuseBadShapesAndCountsAboveTheUnassigned)
+{
+    struct Row {
+        int pool, shape, count;
+        int code;
+        int storedShape, storedCount, unassigned;  // afterwards, from shape 0 and count 0
+    };
+    const Row rows[] = {
+        {100, INT_MIN, 10, 1, 0, 0, 100},
+        {100, 0, 10, 1, 0, 0, 100},
+        {100, -1, 10, 1, 0, 0, 100},
+        {100, 4, 10, 1, 0, 0, 100},
+        {100, INT_MAX, 10, 1, 0, 0, 100},
+        {100, 2, 101, 2, 2, 0, 100},
+        {100, 2, INT_MAX, 2, 2, 0, 100},
+        {100, 3, 100, 0, 3, 100, 0},
+        {100, 3, 0, 0, 3, 100, 0},
+        {100, 1, -1, 0, 1, -1, 101},
+        {100, 1, -2147483547, 0, 1, -2147483547, INT_MAX},
+        {100, 1, INT_MIN, 0, 1, INT_MIN, INT_MAX},
+        {0, 1, INT_MIN, 0, 1, INT_MIN, INT_MAX},
+        {INT_MAX, 1, -1, 0, 1, -1, INT_MAX},
+        {-5, 1, 0, 0, 1, -5, 0},
+        {-5, 1, -10, 0, 1, -10, 5},
+        {-5, 1, -4, 2, 1, 0, -5},
+        {INT_MIN, 1, INT_MIN, 0, 1, INT_MIN, 0},
+        {INT_MIN, 1, -1, 2, 1, 0, INT_MIN},
+    };
+    using GroupSetter = int (Emitter::*)(int, int);
+    const GroupSetter groupSetters[3] = {&Emitter::SetParticleType1, &Emitter::SetParticleType2,
+                                         &Emitter::SetParticleType3};
+    for (int group = 0; group < 3; ++group) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE("group " + std::to_string(group + 1) + ", pool " + std::to_string(row.pool) +
+                         ", shape " + std::to_string(row.shape) + ", count " + std::to_string(row.count));
+            Emitter emitter;
+            emitter.SetParticleNumber(row.pool);
+            EXPECT_EQ((emitter.*groupSetters[group])(row.shape, row.count), row.code);
+            EXPECT_EQ(emitter.particleType[group], row.storedShape);
+            EXPECT_EQ(emitter.particleTypeCount[group], row.storedCount);
+            EXPECT_EQ(emitter.unassignedCount, row.unassigned);
+        }
+    }
+}
+
+TEST(HostileSetterTest, PointSizeAcceptsOnlyPositiveSizes)
+{
+    constexpr float fInf = std::numeric_limits<float>::infinity();
+    struct Row {
+        float size;
+        int code;
+    };
+    const Row rows[] = {
+        {std::numeric_limits<float>::quiet_NaN(), 1}, {-fInf, 1}, {-FLT_MAX, 1}, {-1.0f, 1}, {-0.0f, 1},
+        {0.0f, 1}, {std::numeric_limits<float>::denorm_min(), 0}, {FLT_MAX, 0}, {fInf, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(describe(row.size));
+        Emitter emitter;
+        EXPECT_EQ(emitter.SetParticlePointSize(row.size), row.code);
+        EXPECT_TRUE(sameBits(emitter.pointSize, row.code == 0 ? row.size : 1.0f));
+    }
+}
+
+TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTime)
+{
+    for (const auto& [name, value] : hostileDoubles()) {
+        SCOPED_TRACE(name);
+        Emitter emitter;
+        emitter.SetParticleFadeTime(3.0);
+        EXPECT_EQ(emitter.SetParticleFadeTime(value), 0);
+        const bool positive = value > 0.0;  // false for NaN
+        EXPECT_EQ(emitter.fadeEnabled, positive);
+        EXPECT_SAME_BITS(emitter.fadeTime, positive ? value : 3.0);
+    }
+}
+
+TEST(HostileSetterTest, ColourChangeTimeAcceptsOnlyPositiveTimes)
+{
+    for (const auto& [name, value] : hostileDoubles()) {
+        SCOPED_TRACE(name);
+        Emitter emitter;
+        const bool positive = value > 0.0;
+        EXPECT_EQ(emitter.SetParticleColorChangeTime(value), positive ? 0 : 1);
+        EXPECT_SAME_BITS(emitter.colorChangeTime, positive ? value : 0.0);
+    }
+}
+
+TEST(HostileSetterTest, ColoursRefuseOnlyNegativeComponentsWithoutARandomOne)
+{
+    struct Row {
+        double r, g, b;
+        int code;
+    };
+    const Row rows[] = {
+        {kNaN, kNaN, kNaN, 0}, {kInf, kInf, kInf, 0}, {DBL_MAX, 0.0, 1e300, 0},
+        {-kInf, 0.0, 0.0, 1},  {0.0, 0.0, -DBL_MAX, 1}, {-0.0, -0.0, -0.0, 0},
+        {-1e-300, 0.5, 0.5, 1}, {-kInf, -1.0, kNaN, 0},  {-1.0, -DBL_MAX, -kInf, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(describe(row.r) + ", " + describe(row.g) + ", " + describe(row.b));
+        Emitter emitter;
+        EXPECT_EQ(emitter.SetNextParticleColor(row.r, row.g, row.b, false), row.code);
+        EXPECT_EQ(emitter.colorCount, row.code == 0 ? 1 : 0);
+        EXPECT_EQ(emitter.SetNextParticleColor(0.1, 0.2, 0.3, false), 0);
+        EXPECT_EQ(emitter.ChangeParticleColor(0, row.r, row.g, row.b, true), row.code);
+        ASSERT_NE(emitter.colorHead, nullptr);
+        if (row.code != 0) {
+            EXPECT_EQ(emitter.colorHead->rgb[0], 0.1);
+            continue;
+        }
+        const double given[3] = {row.r, row.g, row.b};
+        for (int c = 0; c < 3; ++c) {
+            if (given[c] == -1.0) {
+                EXPECT_GE(emitter.colorHead->rgb[c], 0.0);
+                EXPECT_LT(emitter.colorHead->rgb[c], 1.0);
+            } else {
+                EXPECT_SAME_BITS(emitter.colorHead->rgb[c], given[c]);
+            }
+        }
+    }
+}
+
+TEST(HostileSetterTest, ChangeParticleColorRefusesIndicesOutsideTheSequence)
+{
+    Emitter emitter;
+    emitter.SetNextParticleColor(0.1, 0.2, 0.3, false);
+    EXPECT_EQ(emitter.ChangeParticleColor(INT_MIN, 0.5, 0.5, 0.5, false), 2);
+    EXPECT_EQ(emitter.ChangeParticleColor(-1, 0.5, 0.5, 0.5, false), 2);
+    EXPECT_EQ(emitter.ChangeParticleColor(1, 0.5, 0.5, 0.5, false), 3);
+    EXPECT_EQ(emitter.ChangeParticleColor(INT_MAX, 0.5, 0.5, 0.5, false), 3);
+    EXPECT_EQ(emitter.colorHead->rgb[0], 0.1);
+    EXPECT_EQ(emitter.colorCount, 1);
+}
+
+TEST(HostileSetterTest, SetParticleColorStoresAnySixComponents)
+{
+    for (const auto& [name, value] : hostileDoubles()) {
+        SCOPED_TRACE(name);
+        Emitter emitter;
+        EXPECT_EQ(emitter.SetParticleColor(value, value, value, value, value, value, true, true), 0);
+        for (int i = 0; i < 6; ++i) {
+            const double stored = emitter.particleColor[i / 2][i % 2];
+            if (value == -1.0) {
+                EXPECT_TRUE(emitter.colorRandom[i / 2][i % 2]);
+                EXPECT_TRUE(stored >= 0.0 && stored < 1.0) << describe(stored);
+            } else {
+                EXPECT_FALSE(emitter.colorRandom[i / 2][i % 2]);
+                EXPECT_SAME_BITS(stored, value);
+            }
+        }
+        EXPECT_TRUE(emitter.fadeEnabled);
+        EXPECT_EQ(emitter.fadeTime, 2.0);
+    }
+}
+
+// Rates and counts are not checked. A count of 0 is worked out from the pool
+// and the mean life; where that formula has no int value (a rate of 0 or NaN)
+// the count is 0.
+TEST(HostileSetterTest, AutomaticBurstsStoreAnyRateAndCount)
+{
+    struct Row {
+        double rate;
+        int count;
+        int storedCount;
+        double interval;
+    };
+    const Row rows[] = {
+        {kNaN, 50, 50, kNaN},   {kNaN, 0, 0, kNaN},         {kInf, 50, 50, 0.0},
+        {kInf, 0, 0, 0.0},      {-kInf, INT_MIN, INT_MIN, -0.0}, {0.0, 0, 0, kInf},
+        {-0.0, 7, 7, -kInf},    {-1.0, -1, -1, -1.0},      {-1.0, 0, -50, -1.0},
+        {DBL_MAX, INT_MAX, INT_MAX, 1.0 / DBL_MAX},        {1e-300, 0, 0, 1.0 / 1e-300},
+        {0.75, 0, 66, 1.0 / 0.75},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("EnableAutoBurst(" + describe(row.rate) + ", " + std::to_string(row.count) + ")");
+        Emitter emitter;
+        emitter.SetParticleNumber(100);
+        emitter.SetParticleLife(2.0, 2.0, 0.0);  // a mean life of 2 s
+        EXPECT_EQ(emitter.EnableAutoBurst(row.rate, row.count), 0);
+        EXPECT_TRUE(emitter.autoBurst);
+        EXPECT_EQ(emitter.autoBurstCount, row.storedCount);
+        EXPECT_SAME_BITS(emitter.autoBurstInterval, row.interval);
+        EXPECT_EQ(emitter.EnableAutoBurst(row.rate, 9), 2);
+        EXPECT_EQ(emitter.autoBurstCount, 9) << "a second enable replaces the count all the same";
+        EXPECT_SAME_BITS(emitter.autoBurstInterval, row.interval);
+        EXPECT_EQ(emitter.DisableAutoBurst(), 0);
+        EXPECT_EQ(emitter.autoBurstCount, 0);
+    }
+}
+
+TEST(HostileSetterTest, ManualBurstsStoreAnyCount)
+{
+    for (int count : {INT_MIN, -1, 0, 1, INT_MAX}) {
+        SCOPED_TRACE(count);
+        Emitter emitter;
+        EXPECT_EQ(emitter.EnableManualBurst(count), 0);
+        EXPECT_EQ(emitter.manualBurstCount, count);
+        EXPECT_EQ(emitter.manualBurst(), 0);
+        EXPECT_EQ(emitter.manualBurst(), 1);
+        EXPECT_EQ(emitter.DisableManualBurst(), 0);
+        EXPECT_EQ(emitter.manualBurstCount, 0);
+    }
+}
+
+TEST(HostileSetterTest, ForcePointsKeepTheirMassOrChargeUnlessGivenAPositiveOne)
+{
+    for (const auto& [name, value] : hostileDoubles()) {
+        SCOPED_TRACE(name);
+        const bool positive = value > 0.0;
+        GravityPoint gravity;
+        gravity.SetMass(7.0);
+        EXPECT_EQ(gravity.SetMass(value), positive ? 0 : 1);
+        EXPECT_SAME_BITS(gravity.mass, positive ? value : 7.0);
+        ChargePoint charge;
+        charge.SetCharge(7.0);
+        EXPECT_EQ(charge.SetCharge(value), positive ? 0 : 1);
+        EXPECT_SAME_BITS(charge.charge, positive ? value : 7.0);
+    }
+}
+
+TEST(HostileSetterTest, ForcePointsStoreAnyPosition)
+{
+    constexpr float fNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float fInf = std::numeric_limits<float>::infinity();
+    for (int mode : {INT_MIN, 1, 2, INT_MAX}) {
+        SCOPED_TRACE(mode);
+        GravityPoint gravity(mode);
+        ChargePoint charge(mode);
+        EXPECT_EQ(gravity.is2D, mode == 2);
+        EXPECT_EQ(charge.is2D, mode == 2);
+        EXPECT_EQ(gravity.SetPosition(fNaN, -fInf, FLT_MAX), 0);
+        EXPECT_EQ(charge.SetPosition(fNaN, -fInf, FLT_MAX), 0);
+        for (const float* position : {gravity.position, charge.position}) {
+            EXPECT_TRUE(std::isnan(position[0]));
+            EXPECT_EQ(position[1], -fInf);
+            EXPECT_EQ(position[2], FLT_MAX);  // z is kept in 2D too
+        }
+    }
+}
+
+TEST(HostileSetterTest, ChargeFieldTypeAcceptsOnlyOneAndTwo)
+{
+    for (int type : {INT_MIN, -1, 0, 3, INT_MAX}) {
+        SCOPED_TRACE(type);
+        ChargePoint charge;
+        charge.SetFieldType(2);
+        EXPECT_EQ(charge.SetFieldType(type), 1);
+        EXPECT_EQ(charge.fieldType, 2);
+    }
+}
+
+TEST(HostileSetterTest, EmittersOfAnyModeOtherThanTwoAre3D)
+{
+    for (int mode : {INT_MIN, -1, 0, 1, 3, INT_MAX}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(Emitter(mode).is2D);
+    }
+    EXPECT_TRUE(Emitter(2).is2D);
+}
+
+}  // namespace
