@@ -9,6 +9,7 @@
 #include "DemoScene.h"
 #include "RatioReporter.h"
 #include "ReferenceLoop.h"
+#include "simulation/UpdateRuntime.h"
 
 namespace {
 
@@ -48,6 +49,13 @@ void FrameTotal(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same frame with all eight workers served by the calling thread alone.
+void FrameTotalOneThread(benchmark::State& state) {
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::callingThreadOnly);
+    FrameTotal(state);
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::automatic);
+}
+
 void FrameDraw(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
@@ -71,6 +79,14 @@ void FixedFrame(benchmark::State& state) {
     for (auto _ : state) emitter.GenerateParticles();
 }
 
+// The same, with the eight workers served by the worker pool even though the
+// pool is small: what a frame pays for waking the pool.
+void FixedFrameWorkerPool(benchmark::State& state) {
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::pool);
+    FixedFrame(state);
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::automatic);
+}
+
 void CreateJoin8Threads(benchmark::State& state) {
     for (auto _ : state) {
         std::thread t[8];
@@ -82,9 +98,11 @@ void CreateJoin8Threads(benchmark::State& state) {
 BENCHMARK(Build)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllocFree)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameTotal)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameTotalOneThread)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FixedFrameWorkerPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CreateJoin8Threads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void printRatios(const bench::RatioReporter& r) {
@@ -108,6 +126,9 @@ void printRatios(const bench::RatioReporter& r) {
     }
     bench::printRatio(r, "fixed frame cost / create+join 8 threads", r.seconds("FixedFrame/real_time"),
                       r.seconds("CreateJoin8Threads/real_time"), "target <= 0.02");
+    bench::printRatio(r, "fixed frame cost, worker pool woken / create+join 8 threads",
+                      r.seconds("FixedFrameWorkerPool/real_time"), r.seconds("CreateJoin8Threads/real_time"),
+                      "target <= 0.02");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <vantrix/Emitter.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <initializer_list>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "emitter/ListAppend.h"
+#include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
 #include "simulation/PlatformCounter.h"
 #include "simulation/UpdateRuntime.h"
@@ -42,13 +44,55 @@ Node* copyChain(const Node* head, std::initializer_list<std::pair<Node* const*, 
 template <class Node>
 void noFixUp(const Node&, Node&) {}
 
-void deleteParticles(Emitter::Particles* head) noexcept {
-    while (head) {
-        Emitter::Particles* next = head->next;
-        detail::deleteChain(head->colorHead);
-        delete head;
-        head = next;
+// Copies the pool into one block of particle records and one of colour
+// copies, in list order, moving each cursor onto the record at the same place.
+struct CopiedPool {
+    Emitter::Particles* head = nullptr;
+    Emitter::Particles* iter = nullptr;
+    Emitter::Particles* newest = nullptr;
+};
+
+CopiedPool copyPool(const Emitter& from, detail::PoolStorage& storage) {
+    std::size_t particles = 0;
+    std::size_t colours = 0;
+    for (const Emitter::Particles* p = from.particleHead; p; p = p->next) {
+        ++particles;
+        for (const ColorNode* c = p->colorHead; c; c = c->next) ++colours;
     }
+    CopiedPool copied;
+    if (particles == 0) return copied;
+    Emitter::Particles* records = storage.allocateParticles(particles);
+    ColorNode* colourRecords = colours ? storage.allocateColours(colours) : nullptr;
+    Emitter::Particles* last = nullptr;
+    for (const Emitter::Particles* source = from.particleHead; source; source = source->next) {
+        Emitter::Particles* copy = records++;
+        *copy = *source;
+        copy->next = nullptr;
+        copy->colorHead = copy->colorTarget = copy->colorNew = nullptr;
+        ColorNode* lastColour = nullptr;
+        for (const ColorNode* c = source->colorHead; c; c = c->next) {
+            ColorNode* colour = colourRecords++;
+            *colour = *c;
+            colour->next = nullptr;
+            if (lastColour) {
+                lastColour->next = colour;
+            } else {
+                copy->colorHead = colour;
+            }
+            if (source->colorTarget == c) copy->colorTarget = colour;
+            if (source->colorNew == c) copy->colorNew = colour;
+            lastColour = colour;
+        }
+        if (last) {
+            last->next = copy;
+        } else {
+            copied.head = copy;
+        }
+        if (from.particleIter == source) copied.iter = copy;
+        if (from.particleNew == source) copied.newest = copy;
+        last = copy;
+    }
+    return copied;
 }
 
 }  // namespace
@@ -88,7 +132,9 @@ Emitter::~Emitter() { releaseAll(); }
 void Emitter::releaseAll() noexcept {
     delete runtime_;
     runtime_ = nullptr;
-    deleteParticles(particleHead);
+    // Every particle record and colour copy lives in the pool's blocks.
+    delete poolStorage_;
+    poolStorage_ = nullptr;
     detail::deleteChain(colorHead);
     detail::deleteChain(pathHead);
     detail::deleteChain(gravityHead);
@@ -183,15 +229,13 @@ void Emitter::copyFrom(const Emitter& other) {
             {{&other.pathIter, &pathIter}, {&other.pathNew, &pathNew}, {&other.pathTail, &pathTail}},
             noFixUp<PathNode>);
         for (PathNode *node = pathHead, *prev = nullptr; node; prev = node, node = node->next) node->prev = prev;
-        particleHead = copyChain<Particles>(
-            other.particleHead, {{&other.particleIter, &particleIter}, {&other.particleNew, &particleNew}},
-            [](const Particles& source, Particles& copy) {
-                copy.colorHead = copy.colorTarget = copy.colorNew = nullptr;
-                copy.colorHead = copyChain<ColorNode>(
-                    source.colorHead,
-                    {{&source.colorTarget, &copy.colorTarget}, {&source.colorNew, &copy.colorNew}},
-                    noFixUp<ColorNode>);
-            });
+        if (other.particleHead) {
+            poolStorage_ = new detail::PoolStorage();
+            const CopiedPool pool = copyPool(other, *poolStorage_);
+            particleHead = pool.head;
+            particleIter = pool.iter;
+            particleNew = pool.newest;
+        }
     } catch (...) {
         releaseAll();
         throw;
@@ -202,6 +246,8 @@ void Emitter::takeFrom(Emitter& other) noexcept {
     copyMembers(*this, other);
     runtime_ = other.runtime_;
     other.runtime_ = nullptr;
+    poolStorage_ = other.poolStorage_;
+    other.poolStorage_ = nullptr;
     other.particleHead = other.particleIter = other.particleNew = nullptr;
     other.colorHead = other.colorIter = other.colorNew = nullptr;
     other.colorCount = 0;

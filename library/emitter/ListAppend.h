@@ -13,12 +13,12 @@ Node* lastRecord(Node* head) {
     return node;
 }
 
-// The most recently allocated record is normally the last one, which keeps
-// building long lists linear; walking from the head covers any other case.
+// Links an already allocated record at the end. The most recently allocated
+// record is normally the last one, which keeps building long lists linear;
+// walking from the head covers any other case.
 template <class Node>
-Node* appendRecord(Node*& head, Node*& cursor, Node*& newest) {
+Node* linkRecord(Node*& head, Node*& cursor, Node*& newest, Node* record) {
     Node* previousNewest = newest;
-    Node* record = new Node{};
     newest = record;
     if (!head) {
         head = record;
@@ -29,6 +29,11 @@ Node* appendRecord(Node*& head, Node*& cursor, Node*& newest) {
     cursor = record;
     record->next = nullptr;
     return record;
+}
+
+template <class Node>
+Node* appendRecord(Node*& head, Node*& cursor, Node*& newest) {
+    return linkRecord(head, cursor, newest, new Node{});
 }
 
 template <class Node>

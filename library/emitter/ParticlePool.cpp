@@ -1,10 +1,12 @@
 #include <vantrix/Emitter.h>
 
 #include <climits>
+#include <cstddef>
 
 #include "emitter/ColorComponent.h"
 #include "emitter/ListAppend.h"
 #include "emitter/ParticlePool.h"
+#include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
 
 namespace Vantrix {
@@ -39,10 +41,18 @@ int lifeRefusal(const Emitter& e) {
     return 0;
 }
 
-void copyColourSequence(Emitter& e, Emitter::Particles& particle) {
+std::size_t colourSequenceLength(const Emitter& e) {
+    std::size_t length = 0;
+    for (const ColorNode* colour = e.colorHead; colour; colour = colour->next) ++length;
+    return length;
+}
+
+// Copies the emitter's colour sequence into the particle's own list, using
+// the records at `records` (as many as the sequence has colours).
+void copyColourSequence(Emitter& e, Emitter::Particles& particle, ColorNode* records) {
     particle.colorHead = particle.colorTarget = particle.colorNew = nullptr;
     for (e.colorIter = e.colorHead; e.colorIter; e.colorIter = e.colorIter->next) {
-        ColorNode* copy = detail::appendRecord(particle.colorHead, particle.colorTarget, particle.colorNew);
+        ColorNode* copy = detail::linkRecord(particle.colorHead, particle.colorTarget, particle.colorNew, records++);
         *copy = *e.colorIter;
         copy->next = nullptr;
     }
@@ -96,12 +106,20 @@ int Emitter::BuildParticles() {
         groupSpacing[g] = particleTypeCount[g] > 0 ? particleNumber / particleTypeCount[g] : 0;
     }
 
+    // The new records come in one block each for particles and colour
+    // copies, in list order; the emitter's storage releases them.
+    if (!poolStorage_) poolStorage_ = new detail::PoolStorage();
+    const std::size_t count = static_cast<std::size_t>(particleNumber);
+    const std::size_t colours = colourSequenceLength(*this);
+    Particles* records = poolStorage_->allocateParticles(count);
+    ColorNode* colourRecords = poolStorage_->allocateColours(count * colours);
+
     Particles* firstNew = nullptr;
-    for (int i = 0; i < particleNumber; ++i) {
-        Particles* particle = detail::appendRecord(particleHead, particleIter, particleNew);
+    for (std::size_t i = 0; i < count; ++i) {
+        Particles* particle = detail::linkRecord(particleHead, particleIter, particleNew, &records[i]);
         if (!firstNew) firstNew = particle;
         particle->threadIndex = takeThreadIndex();
-        copyColourSequence(*this, *particle);
+        copyColourSequence(*this, *particle, colourRecords + i * colours);
         ResetParticles(particle);
         particle->type = 0;
         particle->next = nullptr;

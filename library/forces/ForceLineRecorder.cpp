@@ -27,6 +27,8 @@ ForceLineCapture::ForceLineCapture(ForceLineRecorder* recorder) : previous_(acti
 
 ForceLineCapture::~ForceLineCapture() { activeRecorder = previous_; }
 
+void ForceLineCapture::switchTo(ForceLineRecorder* recorder) { activeRecorder = recorder; }
+
 void emitForceLine(const double position[3], const double force[3]) {
     ForceLine line;
     for (int k = 0; k < 3; ++k) {

@@ -35,6 +35,9 @@ public:
     ForceLineCapture(const ForceLineCapture&) = delete;
     ForceLineCapture& operator=(const ForceLineCapture&) = delete;
 
+    // Routes the following lines into another recorder, within the same scope.
+    void switchTo(ForceLineRecorder* recorder);
+
 private:
     ForceLineRecorder* previous_;
 };

@@ -2,6 +2,7 @@
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
+#include "forces/ForceLineRecorder.h"
 #include "simulation/PassClock.h"
 #include "simulation/UpdateRuntime.h"
 
@@ -98,11 +99,23 @@ void updateParticle(Emitter& e, Emitter::Particles& p, double dt, const detail::
 
 namespace detail {
 
-void updateWorkerParticles(Emitter::Particles* const* particles, std::size_t count, double timeStep, Emitter* emitter) {
+void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_t count, double timeStep,
+                                Emitter* emitter, ForceLineRecorder* workerRecorders) {
     const PassClock clock = PassClock::start(*emitter);
+    if (!workerRecorders) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Emitter::Particles& p = *particles[i];
+            if (p.active) updateParticle(*emitter, p, timeStep, clock);
+        }
+        return;
+    }
+    ForceLineCapture capture(nullptr);
     for (std::size_t i = 0; i < count; ++i) {
         Emitter::Particles& p = *particles[i];
-        if (p.active) updateParticle(*emitter, p, timeStep, clock);
+        if (!p.active) continue;
+        // Each worker's lines go to its own recorder, whichever thread serves it.
+        capture.switchTo(&workerRecorders[p.threadIndex]);
+        updateParticle(*emitter, p, timeStep, clock);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <vantrix/ChargePoint.h>
 #include <vantrix/GravityPoint.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "simulation/WorkerPool.h"
@@ -28,55 +29,68 @@ int linksDrawingForces(const Emitter& emitter) {
 
 }  // namespace
 
-// The pool only grows, at BuildParticles, so its head, newest record and
-// size tell whether the lists still describe it.
-void UpdateRuntime::listWorkerParticles(const Emitter& emitter) {
-    if (emitter.particleHead == listedHead_ && emitter.particleNew == listedNewest_) return;
-    for (auto& list : workerParticles_) list.clear();
-    std::size_t count = 0;
-    for (Emitter::Particles* p = emitter.particleHead; p; p = p->next, ++count) {
+// The pool only grows, at BuildParticles, so its head and newest record tell
+// whether the list still describes it.
+void UpdateRuntime::listPool(const Emitter& emitter, int slices) {
+    if (emitter.particleHead == listedHead_ && emitter.particleNew == listedNewest_ && slices == slices_) return;
+    pool_.clear();
+    for (Emitter::Particles* p = emitter.particleHead; p; p = p->next) {
         // A worker number outside 0..7 belongs to no worker, as in particleThread.
-        if (p->threadIndex >= 0 && p->threadIndex < kUpdateWorkers) workerParticles_[p->threadIndex].push_back(p);
+        if (p->threadIndex >= 0 && p->threadIndex < kUpdateWorkers) pool_.push_back(p);
+    }
+    slices_ = slices;
+    for (int s = 0; s <= slices; ++s) sliceBegin_[s] = pool_.size() * static_cast<std::size_t>(s) / slices;
+    for (int s = 0; s < slices; ++s) {
+        std::fill(std::begin(workerParticlesInSlice_[s]), std::end(workerParticlesInSlice_[s]), 0);
+        for (std::size_t i = sliceBegin_[s]; i < sliceBegin_[s + 1]; ++i) {
+            ++workerParticlesInSlice_[s][pool_[i]->threadIndex];
+        }
     }
     listedHead_ = emitter.particleHead;
     listedNewest_ = emitter.particleNew;
-    listedCount_ = count;
 }
 
-// A worker issues at most one line per drawing link for each of its active
-// particles (an update never activates one), so with this much room the
-// workers record without allocating.
-void UpdateRuntime::reserveForceLines(const Emitter& emitter) {
-    for (ForceLineRecorder& recorder : recorders_) recorder.clear();
-    const int links = linksDrawingForces(emitter);
-    if (links == 0) return;
-    for (int w = 0; w < kUpdateWorkers; ++w) {
-        recorders_[w].reserve(workerParticles_[w].size() * static_cast<std::size_t>(links));
+// A worker issues at most one line per drawing link for each of its
+// particles, so with this much room the threads record without allocating.
+bool UpdateRuntime::reserveForceLines(const Emitter& emitter) {
+    for (auto& slice : recorders_) {
+        for (ForceLineRecorder& recorder : slice) recorder.clear();
     }
-}
-
-void UpdateRuntime::runWorker(int worker, Emitter* emitter, double timeStep) {
-    ForceLineCapture capture(&recorders_[worker]);
-    const auto& particles = workerParticles_[worker];
-    updateWorkerParticles(particles.data(), particles.size(), timeStep, emitter);
+    const int links = linksDrawingForces(emitter);
+    if (links == 0) return false;
+    for (int s = 0; s < slices_; ++s) {
+        for (int w = 0; w < kUpdateWorkers; ++w) {
+            recorders_[s][w].reserve(workerParticlesInSlice_[s][w] * static_cast<std::size_t>(links));
+        }
+    }
+    return true;
 }
 
 void UpdateRuntime::run(Emitter* emitter, double timeStep) {
-    listWorkerParticles(*emitter);
-    reserveForceLines(*emitter);
-
-    const testing::UpdateThreads threads = updateThreads.load(std::memory_order_relaxed);
-    const bool usePool = threads == testing::UpdateThreads::pool ||
-                         (threads == testing::UpdateThreads::automatic && listedCount_ >= kParallelThreshold);
-    if (usePool) {
-        auto task = [&](int worker) { runWorker(worker, emitter, timeStep); };
-        WorkerPool::shared().runBatch(kUpdateWorkers, task);
-    } else {
-        // Same partition, same order within each worker: the outcome does not
-        // depend on which thread serves a worker.
-        for (int worker = 0; worker < kUpdateWorkers; ++worker) runWorker(worker, emitter, timeStep);
+    const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
+    WorkerPool* pool = nullptr;
+    if (mode == testing::UpdateThreads::pool ||
+        (mode == testing::UpdateThreads::automatic && pool_.size() >= kParallelThreshold)) {
+        pool = &WorkerPool::shared();
     }
-    for (const ForceLineRecorder& recorder : recorders_) recorder.draw();
+    const int slices = pool ? std::min(kMaxUpdateThreads, pool->helperThreads() + 1) : 1;
+    listPool(*emitter, slices);
+    const bool capturing = reserveForceLines(*emitter);
+
+    auto updateSlice = [&](int s) {
+        updateParticlesInPoolOrder(pool_.data() + sliceBegin_[s], sliceBegin_[s + 1] - sliceBegin_[s], timeStep,
+                                   emitter, capturing ? recorders_[s] : nullptr);
+    };
+    if (pool) {
+        pool->runBatch(slices, updateSlice);
+    } else {
+        updateSlice(0);
+    }
+    // Worker by worker, and within a worker slice by slice: the order in
+    // which that worker met its particles.
+    for (int w = 0; w < kUpdateWorkers; ++w) {
+        for (int s = 0; s < slices_; ++s) recorders_[s][w].draw();
+    }
 }
 
 namespace testing {

@@ -14,31 +14,42 @@
 namespace Vantrix::detail {
 
 constexpr int kUpdateWorkers = 8;
+constexpr int kMaxUpdateThreads = 8;
 
-// Updates the active particles among `particles` (all of one worker, in pool
-// order) by timeStep seconds, as particleThread does for its worker.
-void updateWorkerParticles(Emitter::Particles* const* particles, std::size_t count, double timeStep,
-                           Emitter* emitter);
+// Updates the active ones among `particles`, given in pool order, by timeStep
+// seconds, each exactly as its worker (its threadIndex) does in
+// particleThread; worker w's force lines go to workerRecorders[w]. Without
+// recorders (no point draws force lines) nothing is captured.
+void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_t count, double timeStep,
+                                Emitter* emitter, ForceLineRecorder* workerRecorders);
 
+// Serves the eight workers of one emitter's update. Each particle is updated
+// by the steps of its own worker (its threadIndex); the threads that do the
+// work take the pool in contiguous slices, so that each runs through memory
+// in order and no two write the same cache lines, and every worker's force
+// lines are kept per slice and drawn worker by worker, slice by slice, which
+// is the order that worker met its particles in the pool.
 class UpdateRuntime {
 public:
-    // Runs the eight workers' updates and returns after all have finished,
+    // Updates every worker's particles and returns after all have finished,
     // then draws the recorded force lines, worker 0 first.
     void run(Emitter* emitter, double timeStep);
 
 private:
-    void listWorkerParticles(const Emitter& emitter);
-    void reserveForceLines(const Emitter& emitter);
-    void runWorker(int worker, Emitter* emitter, double timeStep);
+    void listPool(const Emitter& emitter, int slices);
+    // Clears the recorders; true when some joined point draws force lines.
+    bool reserveForceLines(const Emitter& emitter);
 
-    // Each worker's particles in pool order, so that a worker visits only
-    // its own; rebuilt when the pool grows.
-    std::vector<Emitter::Particles*> workerParticles_[kUpdateWorkers];
+    // The pool in list order, cut into slices_ contiguous slices; rebuilt when
+    // the pool grows or the number of slices changes.
+    std::vector<Emitter::Particles*> pool_;
+    std::size_t sliceBegin_[kMaxUpdateThreads + 1] = {};
+    std::size_t workerParticlesInSlice_[kMaxUpdateThreads][kUpdateWorkers] = {};
+    int slices_ = 0;
     const Emitter::Particles* listedHead_ = nullptr;
     const Emitter::Particles* listedNewest_ = nullptr;
-    std::size_t listedCount_ = 0;
 
-    ForceLineRecorder recorders_[kUpdateWorkers];
+    ForceLineRecorder recorders_[kMaxUpdateThreads][kUpdateWorkers];
 };
 
 // Test seam: how the eight workers are served.

@@ -12,6 +12,7 @@
 namespace Vantrix {
 
 namespace detail {
+class PoolStorage;
 class UpdateRuntime;
 }
 
@@ -246,7 +247,9 @@ private:
     void takeFrom(Emitter& other) noexcept;
     void releaseAll() noexcept;
 
-    // Worker threads and per-worker scratch, made on first update; never copied.
+    // The blocks holding the particle records and their colour copies.
+    detail::PoolStorage* poolStorage_ = nullptr;
+    // Per-worker lists and scratch of the update, made on first update; never copied.
     detail::UpdateRuntime* runtime_ = nullptr;
 };
 
