@@ -1,27 +1,10 @@
 #include <vantrix/GravityPoint.h>
 
 #include "forces/ForceLineRecorder.h"
-#include "forces/PointDirection.h"
+#include "forces/GravityLaw.h"
 #include "forces/PointMarker.h"
 
 namespace Vantrix {
-namespace {
-
-constexpr double kGravitationalConstant = 6.67e-11;  // G, m³/(kg·s²)
-
-// Newton: a = G·M / r², towards the point, whatever the particle's own mass.
-// Adds to what earlier points left, x, y, z in order; false (nothing added)
-// at zero distance.
-bool addGravity(const GravityPoint& point, const double position[3], double* const acceleration[3],
-                detail::PointDirection* direction, double* magnitude) {
-    if (!detail::directionToPoint(point.position, position, direction)) return false;
-    const double a = (kGravitationalConstant * point.mass) / direction->distanceSquared;
-    for (int k = 0; k < 3; ++k) *acceleration[k] = direction->unit[k] * a + *acceleration[k];
-    *magnitude = a;
-    return true;
-}
-
-}  // namespace
 
 GravityPoint::GravityPoint(int mode) : mass(0.0), position{0.0f, 0.0f, 0.0f}, devModeForce(false), is2D(mode == 2) {}
 
@@ -46,7 +29,7 @@ int GravityPoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particl
                                      &particle->acceleration[2]};
     detail::PointDirection direction;
     double a = 0.0;
-    if (!addGravity(*this, particle->position, acceleration, &direction, &a)) return 0;
+    if (!detail::addGravity(position, mass, particle->position, acceleration, &direction, &a)) return 0;
     if (devModeForce) {
         // The force on the particle, F = m·a, drawn at one metre per newton.
         double force[3];
@@ -61,7 +44,7 @@ int GravityPoint::UpdateParticleLineTrajectory(double* x, double* y, double* z, 
     double* const acceleration[3] = {ax, ay, az};
     detail::PointDirection direction;
     double a = 0.0;
-    addGravity(*this, position, acceleration, &direction, &a);
+    detail::addGravity(this->position, mass, position, acceleration, &direction, &a);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <vantrix/GravityPoint.h>
 
 #include "forces/ForceLineRecorder.h"
+#include "forces/GravityLaw.h"
 #include "simulation/PassClock.h"
 #include "simulation/UpdateRuntime.h"
 
@@ -20,22 +21,39 @@ void integrateMotion(Emitter::Particles& p, double dt) {
     }
 }
 
-// Infinite life without a colour change time has no colour timing: the
-// colour holds and no step is taken.
-bool colourIsFrozen(const Emitter& e) { return e.infiniteLife && e.colorChangeTime == 0.0; }
+// The emitter's settings as one pass reads them. Nothing changes them while
+// the workers run, so they are read once per pass rather than per particle.
+struct PassSettings {
+    double fadeTime;
+    double colorChangeTime;
+    int colorCount;
+    bool infiniteLife;
+    bool fadeEnabled;
+    // Infinite life without a colour change time has no colour timing: the
+    // colour holds and no step is taken.
+    bool colourFrozen;
+    const ForceLink* gravity;
+    const ForceLink* charge;
+
+    explicit PassSettings(const Emitter& e)
+        : fadeTime(e.fadeTime),
+          colorChangeTime(e.colorChangeTime),
+          colorCount(e.colorCount),
+          infiniteLife(e.infiniteLife),
+          fadeEnabled(e.fadeEnabled),
+          colourFrozen(e.infiniteLife && e.colorChangeTime == 0.0),
+          gravity(e.gravityHead),
+          charge(e.chargeHead) {}
+};
 
 // The rate shares the life left before the fade among the colour segments
 // still ahead, so the colour closes a fraction of the distance each update.
-void updateColourRates(const Emitter& e, Emitter::Particles& p, const ColorNode& target) {
-    if (!colourIsFrozen(e) && (p.life - e.fadeTime > 0.0 || e.infiniteLife)) {
-        for (int c = 0; c < 3; ++c) {
-            const double distance = target.rgb[c] - p.color[c];
-            if (e.infiniteLife || e.colorChangeTime != 0.0) {
-                p.colorRate[c] = distance / e.colorChangeTime;
-            } else {
-                p.colorRate[c] = distance / ((p.life - e.fadeTime) / static_cast<double>(e.colorCount - p.colorStep));
-            }
-        }
+void updateColourRates(const PassSettings& s, Emitter::Particles& p, const ColorNode& target) {
+    if (!s.colourFrozen && (p.life - s.fadeTime > 0.0 || s.infiniteLife)) {
+        const double timeToNext = (s.infiniteLife || s.colorChangeTime != 0.0)
+                                      ? s.colorChangeTime
+                                      : (p.life - s.fadeTime) / static_cast<double>(s.colorCount - p.colorStep);
+        for (int c = 0; c < 3; ++c) p.colorRate[c] = (target.rgb[c] - p.color[c]) / timeToNext;
     } else {
         for (int c = 0; c < 3; ++c) p.colorRate[c] = 0.0;
     }
@@ -44,11 +62,12 @@ void updateColourRates(const Emitter& e, Emitter::Particles& p, const ColorNode&
 // Every particle of a pass shares the pass's counter reading: one clock read
 // per pass instead of one per particle, and all of a frame's colour timers
 // measure against the same "now".
-void stepColourWhenDue(const Emitter& e, Emitter::Particles& p, const ColorNode& target, const detail::PassClock& clock) {
-    if (colourIsFrozen(e) || !target.next) return;
+void stepColourWhenDue(const PassSettings& s, Emitter::Particles& p, const ColorNode& target,
+                       const detail::PassClock& clock) {
+    if (s.colourFrozen || !target.next) return;
     const double sinceLastStep = clock.millisecondsSince(p.colorTimer) / 1000.0;
     const double stepTime =
-        e.infiniteLife ? e.colorChangeTime : p.lifeSpan / static_cast<double>(e.colorCount - p.colorStep);
+        s.infiniteLife ? s.colorChangeTime : p.lifeSpan / static_cast<double>(s.colorCount - p.colorStep);
     if (sinceLastStep >= stepTime) {
         p.colorTarget = target.next;
         ++p.colorStep;
@@ -56,27 +75,38 @@ void stepColourWhenDue(const Emitter& e, Emitter::Particles& p, const ColorNode&
     }
 }
 
-void updateColour(const Emitter& e, Emitter::Particles& p, double dt, const detail::PassClock& clock) {
+void updateColour(const PassSettings& s, Emitter::Particles& p, double dt, const detail::PassClock& clock) {
     if (!p.colorTarget) return;
     const ColorNode& target = *p.colorTarget;
-    updateColourRates(e, p, target);
+    updateColourRates(s, p, target);
     for (int c = 0; c < 3; ++c) p.color[c] = p.color[c] + dt * p.colorRate[c];
-    stepColourWhenDue(e, p, target, clock);
+    stepColourWhenDue(s, p, target, clock);
 }
 
 // From the first faded update on, alpha is proportional to the life left.
-void fade(const Emitter& e, Emitter::Particles& p, double dt) {
-    if (!e.infiniteLife && e.fadeTime >= p.life && e.fadeEnabled) {
+void fade(const PassSettings& s, Emitter::Particles& p, double dt) {
+    if (!s.infiniteLife && s.fadeTime >= p.life && s.fadeEnabled) {
         p.color[3] = p.color[3] + dt * ((0.0 - p.color[3]) / p.life);
     }
 }
 
-void applyForces(Emitter* e, Emitter::Particles* p) {
+// Gravity points, then charge points, in joining order. A gravity point that
+// draws no force line is applied here directly, by the same law its
+// UpdateParticleTrajectory uses.
+void applyForces(Emitter* e, const PassSettings& s, Emitter::Particles* p) {
     for (int k = 0; k < 3; ++k) p->acceleration[k] = 0.0;
-    for (const ForceLink* link = e->gravityHead; link; link = link->next) {
-        link->gravityPoint()->UpdateParticleTrajectory(e, p);
+    for (const ForceLink* link = s.gravity; link; link = link->next) {
+        GravityPoint* point = link->gravityPoint();
+        if (point->devModeForce) {
+            point->UpdateParticleTrajectory(e, p);
+        } else {
+            double* const acceleration[3] = {&p->acceleration[0], &p->acceleration[1], &p->acceleration[2]};
+            detail::PointDirection direction;
+            double magnitude;
+            detail::addGravity(point->position, point->mass, p->position, acceleration, &direction, &magnitude);
+        }
     }
-    for (const ForceLink* link = e->chargeHead; link; link = link->next) {
+    for (const ForceLink* link = s.charge; link; link = link->next) {
         link->chargePoint()->UpdateParticleTrajectory(e, p);
     }
 }
@@ -87,11 +117,12 @@ void age(Emitter& e, Emitter::Particles& p, double dt) {
     if (p.life <= 0.0) e.ResetParticles(&p);
 }
 
-void updateParticle(Emitter& e, Emitter::Particles& p, double dt, const detail::PassClock& clock) {
+void updateParticle(Emitter& e, const PassSettings& s, Emitter::Particles& p, double dt,
+                    const detail::PassClock& clock) {
     integrateMotion(p, dt);
-    updateColour(e, p, dt, clock);
-    fade(e, p, dt);
-    applyForces(&e, &p);
+    updateColour(s, p, dt, clock);
+    fade(s, p, dt);
+    applyForces(&e, s, &p);
     age(e, p, dt);
 }
 
@@ -102,10 +133,11 @@ namespace detail {
 void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_t count, double timeStep,
                                 Emitter* emitter, ForceLineRecorder* workerRecorders) {
     const PassClock clock = PassClock::start(*emitter);
+    const PassSettings settings(*emitter);
     if (!workerRecorders) {
         for (std::size_t i = 0; i < count; ++i) {
             Emitter::Particles& p = *particles[i];
-            if (p.active) updateParticle(*emitter, p, timeStep, clock);
+            if (p.active) updateParticle(*emitter, settings, p, timeStep, clock);
         }
         return;
     }
@@ -115,7 +147,7 @@ void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_
         if (!p.active) continue;
         // Each worker's lines go to its own recorder, whichever thread serves it.
         capture.switchTo(&workerRecorders[p.threadIndex]);
-        updateParticle(*emitter, p, timeStep, clock);
+        updateParticle(*emitter, settings, p, timeStep, clock);
     }
 }
 
@@ -123,11 +155,12 @@ void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_
 
 void particleThread(int index, double timeStep, Emitter* emitter) {
     const detail::PassClock clock = detail::PassClock::start(*emitter);
+    const PassSettings settings(*emitter);
     // threadIndex before active: a worker reads the flags of its own particles only.
     for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
         if (p->threadIndex != index) continue;
         if (!p->active) continue;
-        updateParticle(*emitter, *p, timeStep, clock);
+        updateParticle(*emitter, settings, *p, timeStep, clock);
     }
 }
 
