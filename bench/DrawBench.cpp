@@ -73,6 +73,9 @@ void drawPlain(const std::vector<Vantrix::Emitter::Particles>& particles, float 
 void DrawParticles(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     setUpView();
+    // The driver compiles its shaders and sets up the texture on first use.
+    scene->emitter.DrawParticles();
+    glFinish();
     for (auto _ : state) {
         scene->emitter.DrawParticles();
         glFinish();
@@ -85,6 +88,8 @@ void PlainLoop(benchmark::State& state) {
     std::vector<Vantrix::Emitter::Particles> particles;
     for (auto* p = scene->emitter.particleHead; p; p = p->next) particles.push_back(*p);
     setUpView();
+    drawPlain(particles, scene->emitter.pointSize, *scene->emitter.particleTexture);
+    glFinish();
     for (auto _ : state) {
         drawPlain(particles, scene->emitter.pointSize, *scene->emitter.particleTexture);
         glFinish();
@@ -92,8 +97,11 @@ void PlainLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(DrawParticles)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(PlainLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Alternated, several iterations each, so that neither side gets the warmer machine.
+BENCHMARK(PlainLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(DrawParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(DrawParticles)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 
 }  // namespace
 

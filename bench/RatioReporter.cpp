@@ -1,14 +1,22 @@
 #include "RatioReporter.h"
 
 #include <cstdio>
+#include <string>
 
 namespace bench {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-        seconds_[run.benchmark_name()] =
-            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // Names are kept without a "/min_time:..." part, so that ratios can
+        // name a run whatever its minimum time.
+        std::string name = run.benchmark_name();
+        const auto minTime = name.find("/min_time:");
+        if (minTime != std::string::npos) {
+            const auto end = name.find('/', minTime + 1);
+            name.erase(minTime, end == std::string::npos ? std::string::npos : end - minTime);
+        }
+        seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
 }
