@@ -90,13 +90,22 @@ run_tests() {
     ensure_display
     log "Build and test"
     build build
-    (cd build && ctest --output-on-failure -j "$JOBS")
+    (cd build && ctest --output-on-failure -LE soak -j "$JOBS")
+
+    log "Soak: the demo's scene for 20,000 frames"
+    (cd build && ctest --output-on-failure -L soak)
+
+    log "Demo under valgrind memcheck"
+    tests/reliability/demo_memcheck.sh "$ROOT/build/demo/vantrixdemo"
+
+    log "Fuzzing the TGA loader for ${VANTRIX_FUZZ_SECONDS:-60} s"
+    tests/fuzz/run_fuzz.sh "$ROOT/build-fuzz"
 
     log "Install into a temporary prefix and build the example client against it"
     run_install_check
 
     log "AddressSanitizer + UndefinedBehaviorSanitizer"
-    build build-asan -DVANTRIX_SANITIZE=address,undefined -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
+    build build-asan -DVANTRIX_SANITIZE=address,undefined,float-cast-overflow -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -L unit -j "$JOBS")
 
