@@ -127,7 +127,9 @@ public:
     // 2: a life range with one end -1 whose second end is the greater;
     // 3: no colour in the sequence or particleNumber < 1.
     int BuildParticles();
-    // Gives the particle fresh random properties and makes it inactive. Always 0.
+    // Gives a particle of this emitter's pool fresh random properties (drawn
+    // from the current ranges and box), its first colour again, and makes it
+    // inactive. A null particle is left alone. Always 0.
     int ResetParticles(Particles* particle);
 
     // ---- Timing.
@@ -153,10 +155,11 @@ public:
     // Requests one manual burst at the next GenerateParticles. 1: a request is
     // pending, manual bursts are off, or automatic bursts are on.
     int manualBurst();
-    // One frame: emission, the update of all active particles with the time
-    // since the previous frame, then DrawParticles. Needs the GL context
-    // current on the calling thread. Does nothing on an emitter never built.
-    // Always 0.
+    // One frame: emission, the update of all active particles by the seconds
+    // since the previous frame (on the library's worker threads; it returns
+    // when they are done), then DrawParticles. Every GL call is made on the
+    // calling thread, whose context must be current. Does nothing on an
+    // emitter never built. Always 0.
     int GenerateParticles();
 
     // ---- Drawing (the GL context must be current on the calling thread).
@@ -239,8 +242,8 @@ public:
     ForceLink* chargeNew = nullptr;
 
 private:
-    // Moves, recolours, fades, ages and resets the active particles on the
-    // eight workers, then draws the pool.
+    // Moves, recolours, fades, ages and resets the active particles, each by
+    // the steps of its worker (threadIndex 0..7), then draws the pool.
     void UpdateParticles(double timeStep);
 
     void copyFrom(const Emitter& other);
