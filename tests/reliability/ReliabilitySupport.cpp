@@ -1,5 +1,7 @@
 #include "ReliabilitySupport.h"
 
+#include "Fountain.h"
+
 #include "simulation/PlatformCounter.h"
 
 #include <cfloat>
@@ -52,31 +54,13 @@ void ManualClock::advanceSeconds(double seconds)
 
 int configureDemoEmitter(Vantrix::Emitter& emitter, unsigned int* textureName, int particles)
 {
-    emitter.CreateEmitter(0.0, 0.0, -25.0, 0.0, 0.0, 0.0);
-    emitter.SetParticleTexture(textureName);
-    emitter.SetParticleMass(15.0, 15.0);
-    emitter.SetParticleCharge(-1.6e-19, -1.6e-19);
-    emitter.SetParticleLife(2.0, 2.0, 0.0);
-    emitter.SetParticleNumber(particles);
-    emitter.SetParticleType1(2, 250);
-    emitter.SetParticleType2(1, 0);
-    emitter.SetParticleRadius(0.05, 0.05);
-    emitter.SetNextParticleColor(1.0, 0.0, 0.0, true);
-    emitter.SetNextParticleColor(0.0, 1.0, 0.0, true);
-    emitter.SetNextParticleColor(0.0, 0.0, 1.0, true);
-    emitter.SetParticleFadeTime(1.0);
-    emitter.SetParticleVelocity(3.0, -3.0, 13.0, -3.0, 10.0, -10.0);
-    emitter.SetParticleAcceleration(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    ConfigureFountain(emitter, particles, textureName);
     const int built = emitter.BuildParticles();
     emitter.ActivateEmitter();
     return built;
 }
 
-void configureEarth(Vantrix::GravityPoint& earth)
-{
-    earth.SetMass(5.972e24);
-    earth.SetPosition(0.0f, -6378100.0f, -25.0f);
-}
+void configureEarth(Vantrix::GravityPoint& earth) { ConfigureEarth(earth); }
 
 namespace {
 

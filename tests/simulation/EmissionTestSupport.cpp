@@ -1,5 +1,7 @@
 #include "EmissionTestSupport.h"
 
+#include "Fountain.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,26 +65,11 @@ std::unique_ptr<Vantrix::Emitter> buildImmortalPool(int particles, double rate) 
 std::unique_ptr<DemoScene> buildDemoScene(int particles) {
     auto scene = std::make_unique<DemoScene>();
     Vantrix::Emitter& e = scene->emitter;
-    e.CreateEmitter(0.0, 0.0, -25.0, 0.0, 0.0, 0.0);
-    e.SetParticleTexture(&scene->textureName);
-    e.SetParticleMass(15.0, 15.0);
-    e.SetParticleCharge(-1.6e-19, -1.6e-19);
-    e.SetParticleLife(2.0, 2.0, 0.0);
-    e.SetParticleNumber(particles);
-    e.SetParticleType1(2, 250);
-    e.SetParticleType2(1, 0);
-    e.SetParticleRadius(0.05, 0.05);
-    e.SetNextParticleColor(1.0, 0.0, 0.0, true);
-    e.SetNextParticleColor(0.0, 1.0, 0.0, true);
-    e.SetNextParticleColor(0.0, 0.0, 1.0, true);
-    e.SetParticleFadeTime(1.0);
-    e.SetParticleVelocity(3.0, -3.0, 13.0, -3.0, 10.0, -10.0);
-    e.SetParticleAcceleration(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    ConfigureFountain(e, particles, &scene->textureName);
     EXPECT_EQ(e.BuildParticles(), 0);
     EXPECT_EQ(e.ActivateEmitter(), 0);
 
-    scene->earth.SetMass(5.972e24);
-    scene->earth.SetPosition(0.0f, -6378100.0f, -25.0f);
+    ConfigureEarth(scene->earth);
     EXPECT_EQ(Vantrix::Join(&e, &scene->earth, nullptr), 0);
     return scene;
 }

@@ -2,7 +2,8 @@
 # follows a rule of its own, so each of its two cases runs in its own
 # executable; the other executables use that call up before their tests.
 set(_emission_dir ${CMAKE_CURRENT_LIST_DIR})
-set(_emission_support ${_emission_dir}/EmissionTestSupport.cpp ${_emission_dir}/EmissionTestSupport.h)
+set(_emission_support ${_emission_dir}/EmissionTestSupport.cpp ${_emission_dir}/EmissionTestSupport.h
+  ${PROJECT_SOURCE_DIR}/demo/Fountain.cpp)
 
 vantrix_add_unit_test(simulation_emission_test
   ${_emission_dir}/EmissionRegularTest.cpp
@@ -15,3 +16,7 @@ vantrix_add_unit_test(simulation_emission_first_call_inactive_test
 # Runs the demo's emitter for a few seconds on the real clock.
 vantrix_add_unit_test(simulation_emission_real_clock_test
   ${_emission_dir}/EmissionRealClockTest.cpp ${_emission_support})
+foreach(_emission_test simulation_emission_test simulation_emission_first_call_active_test
+        simulation_emission_first_call_inactive_test simulation_emission_real_clock_test)
+  target_include_directories(${_emission_test} PRIVATE ${PROJECT_SOURCE_DIR}/demo)
+endforeach()
