@@ -36,7 +36,7 @@ def particle_tga(size):
         0,             # no identification field
         0,             # no colour map
         2,             # uncompressed true-colour
-        bytes(5),      # colour-map specification
+        bytes(5),      # colour-map fields
         0, 0,          # origin
         size, size,
         32,            # bits per pixel

@@ -16,9 +16,9 @@ using Vantrix::particleThread;
 
 class ParticleUpdateTest : public ::testing::Test {
 protected:
-    // Builds the pool of `spec` and emits its first particle at rest at the origin.
-    void build(const PoolSpec& spec = {}) {
-        buildPool(e, spec);
+    // Builds the pool of `setup` and emits its first particle at rest at the origin.
+    void build(const PoolSetup& setup = {}) {
+        buildPool(e, setup);
         if (HasFatalFailure()) return;
         p = e.particleHead;
         emit(e, *p);
@@ -89,10 +89,10 @@ TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColourStepThatIsDue) {
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.colours = {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
-        spec.fadeEnabled = true;
-        build(spec);
+        PoolSetup setup;
+        setup.colours = {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+        setup.fadeEnabled = true;
+        build(setup);
         if (HasFatalFailure()) return;
         place(*p, {1, 2, 3}, {4, 5, 6}, {7, 8, 9});
         p->life = row.life;
@@ -137,10 +137,10 @@ TEST_F(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.colours = {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {0.5, 0.5, 0.5}};
-        spec.life = 3.0;
-        build(spec);
+        PoolSetup setup;
+        setup.colours = {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {0.5, 0.5, 0.5}};
+        setup.life = 3.0;
+        build(setup);
         if (HasFatalFailure()) return;
         e.particleAlpha = 0.75;
         place(*p, {1, 1, 1}, {2, 2, 2}, {0, 0, 0});
@@ -175,12 +175,12 @@ TEST_F(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
 }
 
 TEST_F(ParticleUpdateTest, InfiniteLifeNeverEndsAndNeverFades) {
-    PoolSpec spec;
-    spec.infiniteLife = true;
-    spec.colorChangeTime = 0.5;
-    spec.fadeEnabled = true;
-    spec.fadeTime = 2.0;
-    build(spec);
+    PoolSetup setup;
+    setup.infiniteLife = true;
+    setup.colorChangeTime = 0.5;
+    setup.fadeEnabled = true;
+    setup.fadeTime = 2.0;
+    build(setup);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(p->life, -1.0);
     p->color[3] = 0.5;
@@ -209,11 +209,11 @@ TEST_F(ParticleUpdateTest, FadedAlphaIsProportionalToTheLifeLeft) {
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.life = 2.0;
-        spec.fadeEnabled = row.fadeEnabled;
-        spec.fadeTime = row.fadeTime;
-        build(spec);
+        PoolSetup setup;
+        setup.life = 2.0;
+        setup.fadeEnabled = row.fadeEnabled;
+        setup.fadeTime = row.fadeTime;
+        build(setup);
         if (HasFatalFailure()) return;
         e.particleAlpha = 0.9;
         p->color[3] = 0.8;
@@ -270,12 +270,12 @@ TEST_F(ParticleUpdateTest, ColourMovesTowardsItsTargetAtTheRateOfItsCase) {
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.colours = row.colours;
-        spec.infiniteLife = row.infiniteLife;
-        spec.colorChangeTime = row.colorChangeTime;
-        spec.fadeEnabled = row.fadeEnabled;
-        build(spec);
+        PoolSetup setup;
+        setup.colours = row.colours;
+        setup.infiniteLife = row.infiniteLife;
+        setup.colorChangeTime = row.colorChangeTime;
+        setup.fadeEnabled = row.fadeEnabled;
+        build(setup);
         if (HasFatalFailure()) return;
         if (!row.infiniteLife) p->life = row.life;
         if (row.colorStep > 0) {
@@ -319,12 +319,12 @@ TEST_F(ParticleUpdateTest, ColourStepsFollowTheCounter) {
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-        spec.life = 6.0;
-        spec.infiniteLife = row.infiniteLife;
-        spec.colorChangeTime = row.colorChangeTime;
-        build(spec);
+        PoolSetup setup;
+        setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        setup.life = 6.0;
+        setup.infiniteLife = row.infiniteLife;
+        setup.colorChangeTime = row.colorChangeTime;
+        build(setup);
         if (HasFatalFailure()) return;
 
         long long lastStep = p->colorTimer;
@@ -353,9 +353,9 @@ TEST_F(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
         SCOPED_TRACE("particle mass " + std::to_string(mass));
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.mass = mass;
-        build(spec);
+        PoolSetup setup;
+        setup.mass = mass;
+        build(setup);
         if (HasFatalFailure()) return;
         ASSERT_EQ(Vantrix::Join(&e, &earth, nullptr), 0);
         place(*p, {0, 0, -25}, {0, 0, 0}, {3, 3, 3});
@@ -369,9 +369,9 @@ TEST_F(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
 }
 
 TEST_F(ParticleUpdateTest, PointsAtTheParticlesOwnPositionAddNothing) {
-    PoolSpec spec;
-    spec.charge = -1.6e-19;
-    build(spec);
+    PoolSetup setup;
+    setup.charge = -1.6e-19;
+    build(setup);
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint onTop, far;
     Vantrix::ChargePoint chargeOnTop;
@@ -417,10 +417,10 @@ TEST_F(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcce
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
         e = fresh;
-        PoolSpec spec;
-        spec.charge = row.charge;
-        spec.mass = row.mass;
-        build(spec);
+        PoolSetup setup;
+        setup.charge = row.charge;
+        setup.mass = row.mass;
+        build(setup);
         if (HasFatalFailure()) return;
         ASSERT_EQ(Vantrix::Join(&e, nullptr, &point), 0);
         place(*p, {2, 0, 0}, {0, 0, 0}, {0, 0, 0});
@@ -454,11 +454,11 @@ TEST_F(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
 TEST(ParticleUpdatePartitionTest, WorkerTouchesOnlyItsOwnParticles) {
     ControlledTime time;
     Vantrix::Emitter e;
-    PoolSpec spec;
-    spec.count = 24;
-    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    spec.life = 3.0;
-    buildPool(e, spec);
+    PoolSetup setup;
+    setup.count = 24;
+    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.life = 3.0;
+    buildPool(e, setup);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     const std::vector<Particle*> pool = records(e);
     // The first two rounds of workers are emitted, the third left inactive;

@@ -30,9 +30,9 @@ protected:
 
     // Builds an inactive emitter, so that GenerateParticles emits nothing and
     // the test decides which particles fly.
-    void build(const PoolSpec& spec) { build(e, pool, spec); }
-    static void build(Vantrix::Emitter& emitter, std::vector<Particle*>& records, const PoolSpec& spec) {
-        buildPool(emitter, spec);
+    void build(const PoolSetup& setup) { build(e, pool, setup); }
+    static void build(Vantrix::Emitter& emitter, std::vector<Particle*>& records, const PoolSetup& setup) {
+        buildPool(emitter, setup);
         if (HasFatalFailure()) return;
         records = update_test::records(emitter);
     }
@@ -68,15 +68,15 @@ protected:
 void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn() {
     Vantrix::Emitter e;
     std::vector<Particle*> pool;
-    PoolSpec spec;
-    spec.count = 40;
-    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    spec.life = 3.0;
-    spec.fadeEnabled = true;
-    spec.fadeTime = 1.0;
-    spec.mass = 2.0;
-    spec.charge = -1e-9;
-    build(e, pool, spec);
+    PoolSetup setup;
+    setup.count = 40;
+    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.life = 3.0;
+    setup.fadeEnabled = true;
+    setup.fadeTime = 1.0;
+    setup.mass = 2.0;
+    setup.charge = -1e-9;
+    build(e, pool, setup);
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint earth;
     ASSERT_EQ(earth.SetMass(5.972e24), 0);
@@ -117,9 +117,9 @@ TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
 }
 
 TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
-    PoolSpec spec;
-    spec.count = 16;
-    build(spec);
+    PoolSetup setup;
+    setup.count = 16;
+    build(setup);
     ASSERT_FALSE(HasFatalFailure());
     std::vector<Particle> before;
     for (const Particle* p : pool) before.push_back(*p);
@@ -141,11 +141,11 @@ TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
 void UpdateFrameTest::expectForceLinesAfterTheJoinsWorkerByWorker() {
     Vantrix::Emitter e;
     std::vector<Particle*> pool;
-    PoolSpec spec;
-    spec.count = 16;
-    spec.mass = 2.0;
-    spec.charge = -1e-6;
-    build(e, pool, spec);
+    PoolSetup setup;
+    setup.count = 16;
+    setup.mass = 2.0;
+    setup.charge = -1e-6;
+    build(e, pool, setup);
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint g1, g2;
     Vantrix::ChargePoint c1;
@@ -220,9 +220,9 @@ TEST_F(UpdateFrameTest, FrameIsTheSameWhicheverThreadsServeTheWorkers) {
 }
 
 TEST_F(UpdateFrameTest, LinesOfOneFrameAreNotDrawnAgainInTheNext) {
-    PoolSpec spec;
-    spec.count = 8;
-    build(spec);
+    PoolSetup setup;
+    setup.count = 8;
+    build(setup);
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint point;
     ASSERT_EQ(point.SetMass(1e12), 0);
@@ -245,12 +245,12 @@ TEST_F(UpdateFrameTest, LinesOfOneFrameAreNotDrawnAgainInTheNext) {
 // recorded force lines are free of races.
 TEST_F(UpdateFrameTest, ResetsOnAllWorkersAtOnceDrawFreshLives) {
     seam::restoreRandomSource();
-    PoolSpec spec;
-    spec.count = 64;
-    spec.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    spec.mass = 1.0;
-    spec.charge = 1e-9;
-    build(spec);
+    PoolSetup setup;
+    setup.count = 64;
+    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.mass = 1.0;
+    setup.charge = 1e-9;
+    build(setup);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(e.SetParticleLife(1.5, 0.5, 0.0), 0);
     Vantrix::GravityPoint point;

@@ -47,7 +47,7 @@ struct Rgb {
 };
 
 // What the update tests vary in an emitter before its pool is built.
-struct PoolSpec {
+struct PoolSetup {
     int count = 1;
     std::vector<Rgb> colours = {{1.0, 0.0, 0.0}};
     bool infiniteLife = false;
@@ -59,26 +59,26 @@ struct PoolSpec {
     double charge = 0.0;
 };
 
-inline void buildPool(Vantrix::Emitter& e, const PoolSpec& spec) {
-    for (const Rgb& c : spec.colours) {
+inline void buildPool(Vantrix::Emitter& e, const PoolSetup& setup) {
+    for (const Rgb& c : setup.colours) {
         ASSERT_EQ(e.SetNextParticleColor(c.r, c.g, c.b, false), 0);
     }
-    if (spec.infiniteLife) {
+    if (setup.infiniteLife) {
         ASSERT_EQ(e.SetParticleLife(-1.0, -1.0, 10.0), 0);
     } else {
-        ASSERT_EQ(e.SetParticleLife(spec.life, spec.life, 0.0), 0);
+        ASSERT_EQ(e.SetParticleLife(setup.life, setup.life, 0.0), 0);
     }
-    ASSERT_EQ(e.SetParticleNumber(spec.count), 0);
+    ASSERT_EQ(e.SetParticleNumber(setup.count), 0);
     ASSERT_EQ(e.SetParticleType1(1, 0), 0);
-    ASSERT_EQ(e.SetParticleMass(spec.mass, spec.mass), 0);
-    ASSERT_EQ(e.SetParticleCharge(spec.charge, spec.charge), 0);
-    if (spec.colorChangeTime > 0.0) {
-        ASSERT_EQ(e.SetParticleColorChangeTime(spec.colorChangeTime), 0);
+    ASSERT_EQ(e.SetParticleMass(setup.mass, setup.mass), 0);
+    ASSERT_EQ(e.SetParticleCharge(setup.charge, setup.charge), 0);
+    if (setup.colorChangeTime > 0.0) {
+        ASSERT_EQ(e.SetParticleColorChangeTime(setup.colorChangeTime), 0);
     }
     ASSERT_EQ(e.BuildParticles(), 0);
     // Set after the build so the life range is the one given, fade not added.
-    ASSERT_EQ(e.SetParticleFadeTime(spec.fadeTime), 0);
-    if (!spec.fadeEnabled) {
+    ASSERT_EQ(e.SetParticleFadeTime(setup.fadeTime), 0);
+    if (!setup.fadeEnabled) {
         ASSERT_EQ(e.SetParticleFadeTime(0.0), 0);
     }
 }
