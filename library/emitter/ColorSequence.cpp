@@ -7,7 +7,7 @@
 namespace Vantrix {
 namespace {
 
-bool isRandom(double component) { return component == detail::kRandomComponent; }
+bool isRandom(double component) { return component == kRandomComponent; }
 
 // A negative component is refused unless another component asks for random.
 bool colourRefused(double red, double green, double blue) {

@@ -5,8 +5,6 @@
 namespace Vantrix {
 namespace {
 
-constexpr double kRandomOrInfinite = -1.0;
-
 void storeRange(double range[2], double first, double second) {
     range[0] = first;
     range[1] = second;
@@ -62,8 +60,8 @@ int Emitter::SetParticleAcceleration(double x0, double x1, double y0, double y1,
 }
 
 int Emitter::SetParticleLife(double first, double second, double rate) {
-    const bool firstInfinite = (first == kRandomOrInfinite);
-    const bool secondInfinite = (second == kRandomOrInfinite);
+    const bool firstInfinite = (first == kInfiniteLife);
+    const bool secondInfinite = (second == kInfiniteLife);
     if ((first <= 0.0 || second <= 0.0) && !firstInfinite && !secondInfinite) return 1;
     if (firstInfinite && secondInfinite) {
         if (!(rate > 0.0)) return 2;

@@ -17,17 +17,14 @@ int nextThreadIndex = 0;
 
 namespace {
 
-constexpr int kWorkerCount = 8;
-constexpr double kInfinite = -1.0;
-
 // A value of the range: element 1 plus a random share of the distance to element 0.
 double drawFromRange(const double range[2]) {
-    return range[1] + (range[0] - range[1]) * (detail::drawRandom() / 32767.0);
+    return range[1] + (range[0] - range[1]) * (detail::drawRandom() / static_cast<double>(detail::kRandomMax));
 }
 
 int takeThreadIndex() {
     const int index = detail::nextThreadIndex;
-    if (++detail::nextThreadIndex > kWorkerCount - 1) detail::nextThreadIndex = 0;
+    if (++detail::nextThreadIndex > kUpdateWorkers - 1) detail::nextThreadIndex = 0;
     return index;
 }
 
@@ -35,7 +32,7 @@ int takeThreadIndex() {
 // shape for group 1, 2 for a range with -1 whose second end is the greater.
 int lifeRefusal(const Emitter& e) {
     if (e.particleLife[0] <= 0.0 || e.particleLife[1] <= 0.0 || e.particleType[0] == 0) {
-        if (e.particleLife[0] != kInfinite && e.particleLife[1] != kInfinite) return 1;
+        if (e.particleLife[0] != kInfiniteLife && e.particleLife[1] != kInfiniteLife) return 1;
         if (e.particleLife[1] > e.particleLife[0]) return 2;
     }
     return 0;
@@ -146,10 +143,10 @@ int Emitter::ResetParticles(Particles* particle) {
 
     // Uniform in the box of edge lengths emitterSize centred on emitterPosition.
     for (int k = 0; k < 3; ++k) {
-        p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) + detail::drawRandom() * emitterSize[k] / 32767.0;
+        p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) + detail::drawRandom() * emitterSize[k] / static_cast<double>(detail::kRandomMax);
     }
 
-    p.life = infiniteLife ? kInfinite : drawFromRange(particleLife);
+    p.life = infiniteLife ? kInfiniteLife : drawFromRange(particleLife);
     p.lifeSpan = p.life;
     p.active = false;
 
@@ -174,7 +171,7 @@ int Emitter::ResetParticles(Particles* particle) {
 
     // Drawn in single precision, unlike the other properties.
     for (int k = 0; k < 3; ++k) {
-        const float f = static_cast<float>(detail::drawRandom()) / 32767.0f;
+        const float f = static_cast<float>(detail::drawRandom()) / static_cast<float>(detail::kRandomMax);
         p.acceleration[k] =
             particleAcceleration[k][1] + (particleAcceleration[k][0] - particleAcceleration[k][1]) * static_cast<double>(f);
     }

@@ -10,8 +10,6 @@
 namespace Vantrix {
 namespace {
 
-constexpr double kInfiniteLife = -1.0;
-
 // Velocity first, then position with the new velocity: relative to the
 // velocity at the start of the step this moves by 1.5·a·dt².
 void integrateMotion(Emitter::Particles& p, double dt) {

@@ -13,7 +13,6 @@
 
 namespace Vantrix::detail {
 
-constexpr int kUpdateWorkers = 8;
 constexpr int kMaxUpdateThreads = 8;
 
 // Updates the active ones among `particles`, given in pool order, by timeStep

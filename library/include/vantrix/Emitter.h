@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "ColorNode.h"
+#include "Constants.h"
 #include "Export.h"
 #include "ForceLink.h"
 #include "PathNode.h"

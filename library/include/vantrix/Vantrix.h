@@ -5,6 +5,7 @@
 #include "Attachment.h"
 #include "ChargePoint.h"
 #include "ColorNode.h"
+#include "Constants.h"
 #include "Emitter.h"
 #include "ForceLink.h"
 #include "GravityPoint.h"
