@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # Set-up, build and run for Vantrix on Debian 12.
-#   ./dev.sh demo    install what is missing, build, run the demo
-#                    (with no display: under Xvfb, saving a screenshot)
-#   ./dev.sh test    install what is missing, build, run every test
-#                    (plain build, then AddressSanitizer+UBSan, then ThreadSanitizer)
-#   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#   ./dev.sh demo        install what the demo needs, build the library and the
+#                        demo only, run it (with no display: under Xvfb for a
+#                        few seconds, saving a screenshot)
+#   ./dev.sh screenshot  the same under a private Xvfb always, saving the
+#                        screenshot to docs/demo.png (the README's picture)
+#   ./dev.sh test        install what is missing, build everything, run every
+#                        test (plain build, then AddressSanitizer+UBSan, then
+#                        ThreadSanitizer) and check the library-only install
+#   ./dev.sh bench       install what is missing, build optimised, run the benchmarks
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
 
-PACKAGES=(cmake ninja-build g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libgl-dev libglu1-mesa-dev libgl1-mesa-dri libsdl1.2-dev libx11-dev
-          xvfb xauth xdotool x11-apps x11-utils imagemagick valgrind libclang-rt-14-dev python3)
+# Debian packages, by what needs them (the README lists the same).
+LIBRARY_PACKAGES=(cmake ninja-build g++ pkg-config libgl-dev)
+DEMO_PACKAGES=(libglu1-mesa-dev libgl1-mesa-dri libsdl1.2-dev
+               xvfb xauth xdotool x11-apps x11-utils imagemagick)
+TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev valgrind python3)
+BENCH_PACKAGES=(libbenchmark-dev libx11-dev)
 JOBS=${VANTRIX_JOBS:-$(nproc)}
 
 log() { printf '\n== %s\n' "$*"; }
 
-install_missing_packages() {
-    local missing=()
-    for pkg in "${PACKAGES[@]}"; do
+install_missing_packages() {  # install_missing_packages PACKAGE...
+    local missing=() pkg
+    for pkg in "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -30,52 +37,58 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() {  # build DIR [cmake args...]
+configure() {  # configure DIR [cmake args...]
     local dir=$1; shift
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$JOBS"
 }
 
-# Runs "$@" with an X display: the current one if it answers, else a private Xvfb.
-XVFB_PID=""
-stop_xvfb() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null; XVFB_PID=""; }
-ensure_display() {
-    if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 1 100); do
-            xdpyinfo >/dev/null 2>&1 && { trap stop_xvfb EXIT; return 0; }
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        stop_xvfb
-    done
-    echo "could not start Xvfb" >&2
-    return 1
+build() {  # build DIR [cmake args...]: configure, then build every target
+    configure "$@"
+    cmake --build "$1" -j "$JOBS"
+}
+
+# The display for the demo and the real-GL tests: the current one if it
+# answers, else a private Xvfb, stopped at exit.
+# shellcheck source=tests/support/x_display.sh
+. "$ROOT/tests/support/x_display.sh"
+trap vantrix_stop_xvfb EXIT
+ensure_display() { vantrix_ensure_display 90 140; }
+
+# Only what the demo needs: the library's objects, the demo's sources and the
+# program with its texture and icon; the tests and benchmarks wait for
+# ./dev.sh test and ./dev.sh bench.
+build_demo() {
+    configure build -DVANTRIX_BUILD_DEMO=ON
+    cmake --build build -j "$JOBS" --target vantrixdemo
 }
 
 run_demo() {
-    build build
-    local demo_dir="$ROOT/build/demo"
-    if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    build_demo
+    if vantrix_display_answers; then
         log "Running the demo (Escape quits)"
-        cd "$demo_dir" && exec ./vantrixdemo "$@"
+        cd "$ROOT/build/demo" && exec ./vantrixdemo "$@"
     fi
     ensure_display
     log "No display: running the demo under Xvfb ($DISPLAY) for a few seconds"
-    (cd "$demo_dir" && exec ./vantrixdemo "$@") &
+    screenshot_demo "$ROOT/build/demo-screenshot.png" "$@"
+}
+
+# Runs the built demo on $DISPLAY for a few seconds, saves the window as PNG
+# to FILE, and ends the demo with Escape. Fails when the demo does not end
+# by itself with code 0.
+screenshot_demo() {  # screenshot_demo FILE [demo args...]
+    local shot=$1; shift
+    (cd "$ROOT/build/demo" && exec ./vantrixdemo "$@") &
     local pid=$! wid=""
     for _ in $(seq 1 100); do
         wid=$(xdotool search --name "Vantrix Demo" 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
         sleep 0.1
     done
     sleep 4
-    local shot="$ROOT/build/demo-screenshot.png"
-    xwd -root -silent | convert xwd:- -crop 800x600+0+0 +repage "$shot"
+    mkdir -p "$(dirname "$shot")"
+    # 800x600 at the origin: the demo's window, as Xvfb has no window manager.
+    # A 64-colour palette keeps the file small; the particles lose nothing visible.
+    xwd -root -silent | convert xwd:- -crop 800x600+0+0 +repage -colors 64 -strip "$shot"
     [ -n "$wid" ] && xdotool key --window "$wid" Escape 2>/dev/null || true
     local rc=0
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -85,11 +98,18 @@ run_demo() {
     return "$rc"
 }
 
+run_screenshot() {
+    build_demo
+    unset DISPLAY
+    ensure_display
+    screenshot_demo "$ROOT/docs/demo.png" "$@"
+}
+
 run_tests() {
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     ensure_display
     log "Build and test"
-    build build
+    build build -DVANTRIX_BUILD_TESTS=ON -DVANTRIX_BUILD_DEMO=ON -DVANTRIX_BUILD_BENCH=ON
     (cd build && ctest --output-on-failure -LE soak -j "$JOBS")
 
     log "Soak: the demo's scene for 20,000 frames"
@@ -101,36 +121,51 @@ run_tests() {
     log "Fuzzing the TGA loader for ${VANTRIX_FUZZ_SECONDS:-60} s"
     tests/fuzz/run_fuzz.sh "$ROOT/build-fuzz"
 
-    log "Install into a temporary prefix and build the example client against it"
+    log "Library only, without the test, benchmark and demo packages; install; build the example client"
     run_install_check
 
     log "AddressSanitizer + UndefinedBehaviorSanitizer"
-    build build-asan -DVANTRIX_SANITIZE=address,undefined,float-cast-overflow -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
+    build build-asan -DVANTRIX_SANITIZE=address,undefined,float-cast-overflow \
+        -DVANTRIX_BUILD_TESTS=ON -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
     (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -L unit -j "$JOBS")
 
     log "ThreadSanitizer"
-    build build-tsan -DVANTRIX_SANITIZE=thread -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
+    build build-tsan -DVANTRIX_SANITIZE=thread -DVANTRIX_BUILD_TESTS=ON -DVANTRIX_BUILD_BENCH=OFF -DVANTRIX_BUILD_DEMO=OFF
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --output-on-failure -L unit -j "$JOBS")
 }
 
-# Installs the library into a temporary prefix and builds the example client
-# against it, once through find_package and once through pkg-config.
+# The README's install line on a machine without the test, benchmark and
+# demo packages (hidden from CMake here): the configure says what it skips,
+# only the library is built, and it installs. The example client is then
+# built against the installed package, once through find_package and once
+# through pkg-config, and run.
 run_install_check() {
-    local prefix="$ROOT/build/install-check/prefix" work="$ROOT/build/install-check"
-    rm -rf "$work"
-    cmake --install build --prefix "$prefix" >/dev/null
+    local dir="$ROOT/build-library-only" work="$ROOT/build-library-only/install-check"
+    local prefix="$work/prefix" configure_log="$ROOT/build-library-only.configure.log"
+    rm -rf "$dir"
+    cmake -S . -B "$dir" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+        -DCMAKE_DISABLE_FIND_PACKAGE_SDL=ON >"$configure_log"
+    grep "Vantrix: skipping the tests" "$configure_log"
+    cmake --build "$dir" -j "$JOBS" >/dev/null
+    cmake --install "$dir" --prefix "$prefix" >/dev/null
+    local built
+    built=$(find "$dir" -type f -perm -u+x -name 'test_*' -o -type f -name vantrixdemo -o -type f -name 'vantrix_*bench')
+    [ -z "$built" ] || { echo "library-only build built more than the library: $built" >&2; return 1; }
+    [ -f "$prefix/include/vantrix/Vantrix.h" ] && ls "$prefix"/lib*/libvantrixlib.so* >/dev/null
+    echo "library-only configure, build and install: OK"
     cmake -S examples/charge2d -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
     cmake --build "$work/cmake"
-    PKG_CONFIG_PATH="$prefix/lib/pkgconfig" examples/charge2d/build-with-pkg-config.sh "$work/pkg-config-example"
+    PKG_CONFIG_PATH=$(echo "$prefix"/lib*/pkgconfig) examples/charge2d/build-with-pkg-config.sh "$work/pkg-config-example"
     "$work/cmake/vantrix_charge2d" 60
     "$work/pkg-config-example" 60
     echo "install check: both example builds ran 60 frames"
 }
 
 run_bench() {
-    build build-release -DCMAKE_BUILD_TYPE=Release -DVANTRIX_BUILD_TESTS=OFF -DVANTRIX_BUILD_DEMO=OFF
+    build build-release -DCMAKE_BUILD_TYPE=Release -DVANTRIX_BUILD_TESTS=OFF -DVANTRIX_BUILD_DEMO=OFF \
+        -DVANTRIX_BUILD_BENCH=ON
     ensure_display
     for b in build-release/bench/*; do
         [ -x "$b" ] && [ -f "$b" ] && "$b" "$@"
@@ -140,8 +175,11 @@ run_bench() {
 cmd=${1:-}
 [ $# -gt 0 ] && shift
 case "$cmd" in
-    demo)  install_missing_packages; run_demo "$@" ;;
-    test)  install_missing_packages; run_tests ;;
-    bench) install_missing_packages; run_bench "$@" ;;
-    *) echo "usage: $0 demo [particle-count] | test | bench" >&2; exit 2 ;;
+    demo)       install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"; run_demo "$@" ;;
+    screenshot) install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"; run_screenshot "$@" ;;
+    test)       install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
+                    "${BENCH_PACKAGES[@]}"; run_tests ;;
+    bench)      install_missing_packages "${LIBRARY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libgl1-mesa-dri \
+                    xvfb xauth x11-utils; run_bench "$@" ;;
+    *) echo "usage: $0 demo [particle-count] | screenshot [particle-count] | test | bench" >&2; exit 2 ;;
 esac

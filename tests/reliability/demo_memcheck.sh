@@ -24,32 +24,15 @@ fail() { echo "demo_memcheck: FAILED: $*" >&2; exit 1; }
 command -v valgrind >/dev/null || fail "valgrind is not installed"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
 
-XVFB_PID="" DEMO_PID=""
+# shellcheck source=../support/x_display.sh
+. "$ROOT/tests/support/x_display.sh"
+DEMO_PID=""
 cleanup() {
     [ -n "$DEMO_PID" ] && kill "$DEMO_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    vantrix_stop_xvfb
 }
 trap cleanup EXIT
-
-display_answers() { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }
-start_xvfb() {
-    local n
-    for n in $(seq 150 199); do
-        [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 1 100); do
-            display_answers && return 0
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=""
-    done
-    fail "could not start Xvfb"
-}
-display_answers || start_xvfb
+vantrix_ensure_display 150 199 || fail "could not start Xvfb"
 
 # Software GL on the calling thread only: llvmpipe's own threads would only
 # slow valgrind down further. Output stays on the terminal's descriptors

@@ -2,21 +2,16 @@
 # follows a rule of its own, so each of its two cases runs in its own
 # executable; the other executables use that call up before their tests.
 set(_emission_dir ${CMAKE_CURRENT_LIST_DIR})
-set(_emission_support ${_emission_dir}/EmissionTestSupport.cpp ${_emission_dir}/EmissionTestSupport.h
-  ${PROJECT_SOURCE_DIR}/demo/Fountain.cpp)
+set(_emission_support ${_emission_dir}/EmissionTestSupport.cpp ${_emission_dir}/EmissionTestSupport.h)
 
-vantrix_add_unit_test(simulation_emission_test
+vantrix_add_unit_test(simulation_emission_test DEMO
   ${_emission_dir}/EmissionRegularTest.cpp
   ${_emission_dir}/EmissionBurstTest.cpp
   ${_emission_support})
-vantrix_add_unit_test(simulation_emission_first_call_active_test
+vantrix_add_unit_test(simulation_emission_first_call_active_test DEMO
   ${_emission_dir}/EmissionFirstCallActiveTest.cpp ${_emission_support})
-vantrix_add_unit_test(simulation_emission_first_call_inactive_test
+vantrix_add_unit_test(simulation_emission_first_call_inactive_test DEMO
   ${_emission_dir}/EmissionFirstCallInactiveTest.cpp ${_emission_support})
 # Runs the demo's emitter for a few seconds on the real clock.
-vantrix_add_unit_test(simulation_emission_real_clock_test
+vantrix_add_unit_test(simulation_emission_real_clock_test DEMO
   ${_emission_dir}/EmissionRealClockTest.cpp ${_emission_support})
-foreach(_emission_test simulation_emission_test simulation_emission_first_call_active_test
-        simulation_emission_first_call_inactive_test simulation_emission_real_clock_test)
-  target_include_directories(${_emission_test} PRIVATE ${PROJECT_SOURCE_DIR}/demo)
-endforeach()
