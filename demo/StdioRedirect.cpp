@@ -35,6 +35,14 @@ void redirect(std::FILE* stream, int descriptor, const std::string& path)
         return;
     }
     std::fflush(stream);
+    if (file == descriptor) {
+        // The stream was closed (started with 1>&- or 2>&-), so open() handed
+        // back that very number: the file is already in place. Closing it here
+        // would leave the stream closed again and the file empty. dup2 would
+        // have cleared close-on-exec; do the same.
+        fcntl(file, F_SETFD, 0);
+        return;
+    }
     dup2(file, descriptor);
     close(file);
 }
@@ -45,11 +53,14 @@ void RedirectStandardStreams()
 {
     const char* setting = std::getenv("SDL_STDIO_REDIRECT");
     if (setting != nullptr && std::strcmp(setting, "0") == 0) return;
+    RedirectStandardStreamsInto(executableDirectory());
+}
 
+void RedirectStandardStreamsInto(const std::string& directory)
+{
     // Line by line, so that the files can be read while the demo still runs.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    const std::string directory = executableDirectory();
     redirect(stdout, STDOUT_FILENO, directory + "/stdout.txt");
     redirect(stderr, STDERR_FILENO, directory + "/stderr.txt");
 }
