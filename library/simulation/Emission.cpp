@@ -124,6 +124,9 @@ int Emitter::GetEmitterState() { return emitterActive ? 1 : 0; }
 
 int Emitter::EnableAutoBurst(double burstsPerSecond, int count) {
     if (manualBurstMode) return 1;
+    // A rate of 0 or NaN would never burst; a negative or infinite one would
+    // burst every frame. Refused before the count is replaced.
+    if (!(std::isfinite(burstsPerSecond) && burstsPerSecond > 0.0) || count < 0) return 3;
     if (count != 0) {
         autoBurstCount = count;
     } else {
@@ -150,6 +153,7 @@ int Emitter::DisableAutoBurst() {
 
 int Emitter::EnableManualBurst(int count) {
     if (autoBurst) return 1;
+    if (count < 0) return 3;
     if (manualBurstMode) return 2;
     manualBurstMode = true;
     manualBurstCount = count;

@@ -257,7 +257,7 @@ TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTime)
     }
 }
 
-TEST(HostileSetterTest, ColourChangeTimeAcceptsOnlyPositiveTimes)
+TEST(HostileSetterTest, ColorChangeTimeAcceptsOnlyPositiveTimes)
 {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
@@ -268,7 +268,7 @@ TEST(HostileSetterTest, ColourChangeTimeAcceptsOnlyPositiveTimes)
     }
 }
 
-TEST(HostileSetterTest, ColoursRefuseOnlyNegativeComponentsWithoutARandomOne)
+TEST(HostileSetterTest, ColorsRefuseOnlyNegativeComponentsWithoutARandomOne)
 {
     struct Row {
         double r, g, b;
@@ -336,10 +336,26 @@ TEST(HostileSetterTest, SetParticleColorStoresAnySixComponents)
     }
 }
 
-// Rates and counts are not checked. A count of 0 is worked out from the pool
-// and the mean life; where that formula has no int value (a rate of 0 or NaN)
-// the count is 0.
-TEST(HostileSetterTest, AutomaticBurstsStoreAnyRateAndCount)
+// What the burst switches keep of an emitter; a refused call changes none of it.
+struct BurstState {
+    bool autoBurst, manualBurstMode, burstRequested;
+    int autoBurstCount, manualBurstCount;
+    double autoBurstInterval;
+
+    explicit BurstState(const Emitter& e)
+        : autoBurst(e.autoBurst), manualBurstMode(e.manualBurstMode), burstRequested(e.burstRequested),
+          autoBurstCount(e.autoBurstCount), manualBurstCount(e.manualBurstCount),
+          autoBurstInterval(e.autoBurstInterval) {}
+    bool operator==(const BurstState& o) const {
+        return autoBurst == o.autoBurst && manualBurstMode == o.manualBurstMode &&
+               burstRequested == o.burstRequested && autoBurstCount == o.autoBurstCount &&
+               manualBurstCount == o.manualBurstCount && sameBits(autoBurstInterval, o.autoBurstInterval);
+    }
+};
+
+// A finite rate above 0 and a count from 0 up are taken as given; a count of 0
+// is worked out from the pool and the mean life.
+TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZero)
 {
     struct Row {
         double rate;
@@ -348,10 +364,8 @@ TEST(HostileSetterTest, AutomaticBurstsStoreAnyRateAndCount)
         double interval;
     };
     const Row rows[] = {
-        {kNaN, 50, 50, kNaN},   {kNaN, 0, 0, kNaN},         {kInf, 50, 50, 0.0},
-        {kInf, 0, 0, 0.0},      {-kInf, INT_MIN, INT_MIN, -0.0}, {0.0, 0, 0, kInf},
-        {-0.0, 7, 7, -kInf},    {-1.0, -1, -1, -1.0},      {-1.0, 0, -50, -1.0},
-        {DBL_MAX, INT_MAX, INT_MAX, 1.0 / DBL_MAX},        {1e-300, 0, 0, 1.0 / 1e-300},
+        {DBL_MAX, INT_MAX, INT_MAX, 1.0 / DBL_MAX}, {DBL_MAX, 0, 0, 1.0 / DBL_MAX},
+        {1e-300, 0, 0, 1.0 / 1e-300},               {1e-300, 1, 1, 1.0 / 1e-300},
         {0.75, 0, 66, 1.0 / 0.75},
     };
     for (const Row& row : rows) {
@@ -371,17 +385,75 @@ TEST(HostileSetterTest, AutomaticBurstsStoreAnyRateAndCount)
     }
 }
 
-TEST(HostileSetterTest, ManualBurstsStoreAnyCount)
+// A rate of 0 or NaN would never burst, a negative or infinite one would emit
+// the whole free pool every frame, and a negative count means nothing: each
+// is refused with 3 and changes nothing, whether automatic bursts are off or
+// already on (where an accepted call would replace the count). Manual bursts
+// on still answer 1 first.
+TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkAndNegativeCounts)
+{
+    struct Row {
+        double rate;
+        int count;
+    };
+    const Row rows[] = {
+        {kNaN, 50}, {kNaN, 0}, {-kNaN, 50}, {kInf, 50}, {kInf, 0}, {-kInf, 50}, {0.0, 0}, {0.0, 50},
+        {-0.0, 7}, {-1.0, 50}, {-1.0, 0}, {-DBL_MAX, 1}, {0.75, -1}, {0.75, INT_MIN}, {kNaN, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("EnableAutoBurst(" + describe(row.rate) + ", " + std::to_string(row.count) + ")");
+        Emitter off;
+        off.SetParticleNumber(100);
+        off.SetParticleLife(2.0, 2.0, 0.0);
+        const BurstState offBefore(off);
+        EXPECT_EQ(off.EnableAutoBurst(row.rate, row.count), 3);
+        EXPECT_TRUE(BurstState(off) == offBefore);
+
+        Emitter on;
+        ASSERT_EQ(on.EnableAutoBurst(2.0, 10), 0);
+        const BurstState onBefore(on);
+        EXPECT_EQ(on.EnableAutoBurst(row.rate, row.count), 3);
+        EXPECT_TRUE(BurstState(on) == onBefore) << "the count of the running bursts stays";
+
+        Emitter manual;
+        ASSERT_EQ(manual.EnableManualBurst(5), 0);
+        const BurstState manualBefore(manual);
+        EXPECT_EQ(manual.EnableAutoBurst(row.rate, row.count), 1);
+        EXPECT_TRUE(BurstState(manual) == manualBefore);
+    }
+}
+
+// Counts from 0 up are taken; a negative one is refused with 3, nothing
+// changed, after the 1 for automatic bursts on and before the 2 for manual
+// bursts already on.
+TEST(HostileSetterTest, ManualBurstsTakeCountsFromZeroAndRefuseNegativeOnes)
 {
     for (int count : {INT_MIN, -1, 0, 1, INT_MAX}) {
         SCOPED_TRACE(count);
+        const bool accepted = count >= 0;
         Emitter emitter;
-        EXPECT_EQ(emitter.EnableManualBurst(count), 0);
-        EXPECT_EQ(emitter.manualBurstCount, count);
-        EXPECT_EQ(emitter.manualBurst(), 0);
-        EXPECT_EQ(emitter.manualBurst(), 1);
-        EXPECT_EQ(emitter.DisableManualBurst(), 0);
-        EXPECT_EQ(emitter.manualBurstCount, 0);
+        const BurstState before(emitter);
+        EXPECT_EQ(emitter.EnableManualBurst(count), accepted ? 0 : 3);
+        if (accepted) {
+            EXPECT_EQ(emitter.manualBurstCount, count);
+            EXPECT_EQ(emitter.manualBurst(), 0);
+            EXPECT_EQ(emitter.manualBurst(), 1);
+            EXPECT_EQ(emitter.DisableManualBurst(), 0);
+            EXPECT_EQ(emitter.manualBurstCount, 0);
+        } else {
+            EXPECT_TRUE(BurstState(emitter) == before);
+            EXPECT_EQ(emitter.manualBurst(), 1) << "manual bursts stayed off";
+        }
+
+        Emitter on;
+        ASSERT_EQ(on.EnableManualBurst(5), 0);
+        const BurstState onBefore(on);
+        EXPECT_EQ(on.EnableManualBurst(count), accepted ? 2 : 3);
+        EXPECT_TRUE(BurstState(on) == onBefore);
+
+        Emitter automatic;
+        ASSERT_EQ(automatic.EnableAutoBurst(2.0, 10), 0);
+        EXPECT_EQ(automatic.EnableManualBurst(count), 1);
     }
 }
 

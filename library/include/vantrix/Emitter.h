@@ -147,11 +147,14 @@ public:
     int DeactivateEmitter();   // 1: not active.
     int GetEmitterState();     // 1 active, 0 inactive.
     // Bursts of count particles (0: worked out from the pool and mean life)
-    // burstsPerSecond times a second. 1: manual bursts on; 2: already on (the
-    // count is replaced all the same).
+    // burstsPerSecond times a second. 1: manual bursts on; 3: burstsPerSecond
+    // is not a finite number above 0, or count < 0; 2: already on (the count
+    // is replaced all the same). Checked in that order.
     int EnableAutoBurst(double burstsPerSecond, int count);
     int DisableAutoBurst();    // 1: not on. Emission resumes once no particle is active.
-    int EnableManualBurst(int count);  // 1: automatic bursts on; 2: already on.
+    // Bursts of count particles, one per manualBurst request. 1: automatic
+    // bursts on; 3: count < 0; 2: already on. Checked in that order.
+    int EnableManualBurst(int count);
     int DisableManualBurst();  // 1: not on. Emission resumes once no particle is active.
     // Requests one manual burst at the next GenerateParticles. 1: a request is
     // pending, manual bursts are off, or automatic bursts are on.
@@ -182,8 +185,9 @@ public:
     // Draws the path as white segments. 1: show is false; 2: no path built.
     int DrawPathLine(bool show);
 
-    // ---- State. Members are public and in this order by contract; the
-    // initial values are those of a new emitter (is2D from the mode).
+    // ---- State. Members are public, and their order is part of the binary
+    // layout that clients may rely on: it does not change within a major
+    // version. The initial values are those of a new emitter (is2D from the mode).
     int particleNumber = 0;
     double particleMass[2] = {};
     double particleCharge[2] = {};
