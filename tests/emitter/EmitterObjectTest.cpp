@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -85,6 +87,99 @@ TEST(EmitterConstruction, FreshEmitterHasTheDocumentedInitialValues) {
     }
 }
 
+// Every public member that holds a value rather than a list: set each to a
+// value no fresh emitter has, then check that each of the four ways of making
+// one emitter from another carries every one of them. A member left out of
+// the copy or the move then shows by name. The lists are covered by
+// OwnedRecords below.
+namespace carry {
+
+// Distinct values: every number is a new one; a flag is set (all start false).
+struct Filler {
+    int next = 0;
+    void operator()(int& v) { v = 1000 + ++next; }
+    void operator()(long long& v) { v = 1000000000000LL + ++next; }
+    void operator()(float& v) { v = 0.25f + static_cast<float>(++next); }
+    void operator()(double& v) { v = 0.125 + ++next; }
+    void operator()(bool& v) { v = true; }
+    void operator()(std::atomic<double>& v) { v.store(0.375 + ++next); }
+    template <class T, std::size_t N>
+    void operator()(T (&array)[N]) {
+        for (T& element : array) (*this)(element);
+    }
+};
+
+template <class T>
+bool same(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const std::atomic<double>& a, const std::atomic<double>& b) { return a.load() == b.load(); }
+
+struct Member {
+    const char* name;
+    void (*fill)(Emitter&, Filler&);
+    bool (*same)(const Emitter&, const Emitter&);
+};
+
+#define VANTRIX_MEMBER(m) \
+    Member { #m, [](Emitter& e, Filler& f) { f(e.m); }, [](const Emitter& a, const Emitter& b) { return same(a.m, b.m); } }
+
+const Member kMembers[] = {
+    VANTRIX_MEMBER(particleNumber),     VANTRIX_MEMBER(particleMass),        VANTRIX_MEMBER(particleCharge),
+    VANTRIX_MEMBER(particleRadius),     VANTRIX_MEMBER(particleVelocity),    VANTRIX_MEMBER(particleLife),
+    VANTRIX_MEMBER(particleColor),      VANTRIX_MEMBER(particleAlpha),       VANTRIX_MEMBER(colorCount),
+    VANTRIX_MEMBER(particleAcceleration), VANTRIX_MEMBER(fadeEnabled),       VANTRIX_MEMBER(fadeTime),
+    VANTRIX_MEMBER(colorFlag),          VANTRIX_MEMBER(colorRandom),         VANTRIX_MEMBER(particleType),
+    VANTRIX_MEMBER(particleTypeCount),  VANTRIX_MEMBER(pointSize),           VANTRIX_MEMBER(colorChangeTime),
+    VANTRIX_MEMBER(emitterPosition),    VANTRIX_MEMBER(emitterSize),         VANTRIX_MEMBER(emitterActive),
+    VANTRIX_MEMBER(devModeVelAccel),    VANTRIX_MEMBER(is2D),                VANTRIX_MEMBER(infiniteLife),
+    VANTRIX_MEMBER(emissionRate),       VANTRIX_MEMBER(particlesPerSecond),  VANTRIX_MEMBER(emissionInterval),
+    VANTRIX_MEMBER(emissionTimer),      VANTRIX_MEMBER(ticksPerMs),          VANTRIX_MEMBER(updateTimer),
+    VANTRIX_MEMBER(autoBurst),          VANTRIX_MEMBER(autoBurstCount),      VANTRIX_MEMBER(autoBurstInterval),
+    VANTRIX_MEMBER(manualBurstMode),    VANTRIX_MEMBER(manualBurstCount),    VANTRIX_MEMBER(burstRequested),
+    VANTRIX_MEMBER(burstDrain),         VANTRIX_MEMBER(unassignedCount),
+};
+#undef VANTRIX_MEMBER
+
+// A configured emitter with no records: every value member distinct, the
+// client's texture name set.
+void fillAll(Emitter& e, unsigned int* texture) {
+    Filler filler;
+    for (const Member& member : kMembers) member.fill(e, filler);
+    e.particleTexture = texture;
+}
+
+}  // namespace carry
+
+TEST(EmitterValueSemantics, CopyAndMoveCarryEveryValueMember) {
+    unsigned int texture = 7;
+    using Make = std::function<void(Emitter& source, std::unique_ptr<Emitter>& result)>;
+    const std::pair<const char*, Make> ways[] = {
+        {"copy construction", [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(s); }},
+        {"copy assignment", [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(); *r = s; }},
+        {"move construction",
+         [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(std::move(s)); }},
+        {"move assignment",
+         [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(); *r = std::move(s); }},
+    };
+    Emitter expected;
+    carry::fillAll(expected, &texture);
+    const Emitter fresh;
+    for (const carry::Member& member : carry::kMembers) {
+        SCOPED_TRACE(member.name);
+        ASSERT_FALSE(member.same(expected, fresh)) << "the filled value must differ from a fresh emitter's";
+    }
+    for (const auto& [way, make] : ways) {
+        SCOPED_TRACE(way);
+        Emitter source;
+        carry::fillAll(source, &texture);
+        std::unique_ptr<Emitter> result;
+        make(source, result);
+        for (const carry::Member& member : carry::kMembers) {
+            EXPECT_TRUE(member.same(*result, expected)) << member.name << " was not carried";
+        }
+        EXPECT_EQ(result->particleTexture, &texture) << "particleTexture was not carried";
+    }
+}
+
 // An emitter with every kind of owned record: colours (one with per-particle
 // random components), a built pool with groups, gravity and charge links and
 // a path line. Some cursors are moved off the last record so that a copy has
@@ -118,7 +213,7 @@ protected:
         e.pathIter = e.pathHead->next;
     }
 
-    static void expectSameColours(ColorNode* a, ColorNode* b) {
+    static void expectSameColors(ColorNode* a, ColorNode* b) {
         const auto as = records(a);
         const auto bs = records(b);
         ASSERT_EQ(as.size(), bs.size());
@@ -147,7 +242,7 @@ protected:
         EXPECT_EQ(a.colorTimer, b.colorTimer);
         EXPECT_EQ(0, std::memcmp(a.acceleration, b.acceleration, sizeof a.acceleration));
         EXPECT_EQ(a.type, b.type);
-        expectSameColours(a.colorHead, b.colorHead);
+        expectSameColors(a.colorHead, b.colorHead);
         EXPECT_EQ(positionOf(a.colorHead, a.colorTarget), positionOf(b.colorHead, b.colorTarget));
         EXPECT_EQ(positionOf(a.colorHead, a.colorNew), positionOf(b.colorHead, b.colorNew));
     }
@@ -166,7 +261,7 @@ protected:
         EXPECT_EQ(copy.emissionTimer, original.emissionTimer);
         EXPECT_EQ(copy.updateTimer, original.updateTimer);
 
-        expectSameColours(original.colorHead, copy.colorHead);
+        expectSameColors(original.colorHead, copy.colorHead);
         EXPECT_EQ(positionOf(copy.colorHead, copy.colorIter), positionOf(original.colorHead, original.colorIter));
         EXPECT_EQ(positionOf(copy.colorHead, copy.colorNew), positionOf(original.colorHead, original.colorNew));
 
@@ -241,12 +336,12 @@ TEST_F(OwnedRecords, CopyAssignmentReleasesTheOldRecordsOfTheTarget) {
 
 TEST_F(OwnedRecords, SelfAssignmentKeepsTheRecords) {
     Particle* const head = source_.particleHead;
-    ColorNode* const colours = source_.colorHead;
+    ColorNode* const colors = source_.colorHead;
     const long long live = liveAllocations();
     Emitter& alias = source_;
     source_ = alias;
     EXPECT_EQ(source_.particleHead, head);
-    EXPECT_EQ(source_.colorHead, colours);
+    EXPECT_EQ(source_.colorHead, colors);
     EXPECT_EQ(records(source_.particleHead).size(), 12u);
     EXPECT_EQ(liveAllocations(), live);
 }
@@ -291,7 +386,7 @@ TEST_F(OwnedRecords, CopyOutlivesItsOriginal) {
 TEST_F(OwnedRecords, MoveConstructionTakesTheRecordsWithoutCopying) {
     Particle* const head = source_.particleHead;
     Particle* const iter = source_.particleIter;
-    ColorNode* const colours = source_.colorHead;
+    ColorNode* const colors = source_.colorHead;
     PathNode* const path = source_.pathHead;
     ForceLink* const links = source_.gravityHead;
     const long long live = liveAllocations();
@@ -300,7 +395,7 @@ TEST_F(OwnedRecords, MoveConstructionTakesTheRecordsWithoutCopying) {
     EXPECT_EQ(liveAllocations(), live);
     EXPECT_EQ(moved.particleHead, head);
     EXPECT_EQ(moved.particleIter, iter);
-    EXPECT_EQ(moved.colorHead, colours);
+    EXPECT_EQ(moved.colorHead, colors);
     EXPECT_EQ(moved.pathHead, path);
     EXPECT_EQ(moved.gravityHead, links);
     EXPECT_EQ(moved.colorCount, 3);
