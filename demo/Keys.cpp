@@ -35,7 +35,7 @@ void toggleEmitterState()
     }
 }
 
-void randomiseColours()
+void newRandomColors()
 {
     for (int i = 0; i < 3; ++i) myEmitter.ChangeParticleColor(i, -1.0, -1.0, -1.0, true);
 }
@@ -75,7 +75,7 @@ int HandleKeyDown(SDLKey key, bool* done)
     case SDLK_g: toggleForceLines(&myGravityPoint, &gravityForceToggle); break;
     case SDLK_m: toggleManualBurst(); break;
     case SDLK_n: myEmitter.manualBurst(); break;
-    case SDLK_u: randomiseColours(); break;
+    case SDLK_u: newRandomColors(); break;
     case SDLK_v: toggleVelAccelLines(); break;
     default: break;
     }

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes the demo's data files into this directory:
 
-particleTGA.tga  64 x 64, 32-bit uncompressed true-colour TGA: a white particle
+particleTGA.tga  64 x 64, 32-bit uncompressed true-color TGA: a white particle
                  whose alpha falls smoothly from opaque at the centre to 0 at the
                  rim of the inscribed circle (and stays 0 in the corners).
 newicon3.bmp     32 x 32, 24-bit uncompressed BMP window icon: a red, a green and
-                 a blue dot on black, the colours the demo's particles pass through.
+                 a blue dot on black, the colors the demo's particles pass through.
 
 Standard library only; the output is the same on every run.
 """
@@ -65,10 +65,10 @@ def icon_pixel(x, y):
         for sx in range(SUPERSAMPLES):
             px = x + (sx + 0.5) / SUPERSAMPLES
             py = y + (sy + 0.5) / SUPERSAMPLES
-            for cx, cy, r, colour in ICON_DOTS:
+            for cx, cy, r, color in ICON_DOTS:
                 if math.hypot(px - cx, py - cy) <= r:
                     for i in range(3):
-                        total[i] += colour[i]
+                        total[i] += color[i]
                     break
     n = SUPERSAMPLES * SUPERSAMPLES
     return tuple(round(c / n) for c in total)

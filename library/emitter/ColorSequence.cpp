@@ -10,42 +10,42 @@ namespace {
 bool isRandom(double component) { return component == kRandomComponent; }
 
 // A negative component is refused unless another component asks for random.
-bool colourRefused(double red, double green, double blue) {
+bool colorRefused(double red, double green, double blue) {
     const bool anyNegative = red < 0.0 || green < 0.0 || blue < 0.0;
     const bool anyRandom = isRandom(red) || isRandom(green) || isRandom(blue);
     return anyNegative && !anyRandom;
 }
 
-void fillColour(ColorNode& colour, double red, double green, double blue, bool shared) {
+void fillColor(ColorNode& color, double red, double green, double blue, bool shared) {
     const double given[3] = {red, green, blue};
-    bool* randomFlag[3] = {&colour.randomR, &colour.randomG, &colour.randomB};
+    bool* randomFlag[3] = {&color.randomR, &color.randomG, &color.randomB};
     for (int c = 0; c < 3; ++c) {
         *randomFlag[c] = isRandom(given[c]);
-        colour.rgb[c] = *randomFlag[c] ? detail::randomComponent() : given[c];
+        color.rgb[c] = *randomFlag[c] ? detail::randomComponent() : given[c];
     }
-    colour.sharedRandom = shared;
+    color.sharedRandom = shared;
 }
 
 }  // namespace
 
 int Emitter::SetNextParticleColor(double red, double green, double blue, bool shared) {
-    if (colourRefused(red, green, blue)) return 1;
+    if (colorRefused(red, green, blue)) return 1;
     if (!isRandom(red) && !isRandom(green) && !isRandom(blue)) shared = false;
-    ColorNode* colour = detail::appendRecord(colorHead, colorIter, colorNew);
-    fillColour(*colour, red, green, blue, shared);
+    ColorNode* color = detail::appendRecord(colorHead, colorIter, colorNew);
+    fillColor(*color, red, green, blue, shared);
     ++colorCount;
-    colour->next = nullptr;
+    color->next = nullptr;
     return 0;
 }
 
 int Emitter::ChangeParticleColor(int colorIndex, double red, double green, double blue, bool shared) {
-    if (colourRefused(red, green, blue)) return 1;
+    if (colorRefused(red, green, blue)) return 1;
     if (colorIndex < 0) return 2;
     if (!isRandom(red) && !isRandom(green) && !isRandom(blue)) shared = false;
-    ColorNode* colour = colorHead;
-    for (int i = 0; i < colorIndex && colour; ++i) colour = colour->next;
-    if (!colour) return 3;
-    fillColour(*colour, red, green, blue, shared);
+    ColorNode* color = colorHead;
+    for (int i = 0; i < colorIndex && color; ++i) color = color->next;
+    if (!color) return 3;
+    fillColor(*color, red, green, blue, shared);
     return 0;
 }
 

@@ -54,34 +54,34 @@ struct CopiedPool {
 
 CopiedPool copyPool(const Emitter& from, detail::PoolStorage& storage) {
     std::size_t particles = 0;
-    std::size_t colours = 0;
+    std::size_t colors = 0;
     for (const Emitter::Particles* p = from.particleHead; p; p = p->next) {
         ++particles;
-        for (const ColorNode* c = p->colorHead; c; c = c->next) ++colours;
+        for (const ColorNode* c = p->colorHead; c; c = c->next) ++colors;
     }
     CopiedPool copied;
     if (particles == 0) return copied;
     Emitter::Particles* records = storage.allocateParticles(particles);
-    ColorNode* colourRecords = colours ? storage.allocateColours(colours) : nullptr;
+    ColorNode* colorRecords = colors ? storage.allocateColors(colors) : nullptr;
     Emitter::Particles* last = nullptr;
     for (const Emitter::Particles* source = from.particleHead; source; source = source->next) {
         Emitter::Particles* copy = records++;
         *copy = *source;
         copy->next = nullptr;
         copy->colorHead = copy->colorTarget = copy->colorNew = nullptr;
-        ColorNode* lastColour = nullptr;
+        ColorNode* lastColor = nullptr;
         for (const ColorNode* c = source->colorHead; c; c = c->next) {
-            ColorNode* colour = colourRecords++;
-            *colour = *c;
-            colour->next = nullptr;
-            if (lastColour) {
-                lastColour->next = colour;
+            ColorNode* color = colorRecords++;
+            *color = *c;
+            color->next = nullptr;
+            if (lastColor) {
+                lastColor->next = color;
             } else {
-                copy->colorHead = colour;
+                copy->colorHead = color;
             }
-            if (source->colorTarget == c) copy->colorTarget = colour;
-            if (source->colorNew == c) copy->colorNew = colour;
-            lastColour = colour;
+            if (source->colorTarget == c) copy->colorTarget = color;
+            if (source->colorNew == c) copy->colorNew = color;
+            lastColor = color;
         }
         if (last) {
             last->next = copy;

@@ -67,7 +67,7 @@ int Emitter::SetParticleLife(double first, double second, double rate) {
         if (!(rate > 0.0)) return 2;
         infiniteLife = true;
         emissionRate = rate;
-        storeRange(particleLife, -1.0, -1.0);
+        storeRange(particleLife, kInfiniteLife, kInfiniteLife);
         return 0;
     }
     // A finite range after an infinite life is stored, but infiniteLife stays.

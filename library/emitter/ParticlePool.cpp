@@ -38,15 +38,15 @@ int lifeRefusal(const Emitter& e) {
     return 0;
 }
 
-std::size_t colourSequenceLength(const Emitter& e) {
+std::size_t colorSequenceLength(const Emitter& e) {
     std::size_t length = 0;
-    for (const ColorNode* colour = e.colorHead; colour; colour = colour->next) ++length;
+    for (const ColorNode* color = e.colorHead; color; color = color->next) ++length;
     return length;
 }
 
 // Copies the emitter's colour sequence into the particle's own list, using
 // the records at `records` (as many as the sequence has colours).
-void copyColourSequence(Emitter& e, Emitter::Particles& particle, ColorNode* records) {
+void copyColorSequence(Emitter& e, Emitter::Particles& particle, ColorNode* records) {
     particle.colorHead = particle.colorTarget = particle.colorNew = nullptr;
     for (e.colorIter = e.colorHead; e.colorIter; e.colorIter = e.colorIter->next) {
         ColorNode* copy = detail::linkRecord(particle.colorHead, particle.colorTarget, particle.colorNew, records++);
@@ -107,16 +107,16 @@ int Emitter::BuildParticles() {
     // copies, in list order; the emitter's storage releases them.
     if (!poolStorage_) poolStorage_ = new detail::PoolStorage();
     const std::size_t count = static_cast<std::size_t>(particleNumber);
-    const std::size_t colours = colourSequenceLength(*this);
+    const std::size_t colors = colorSequenceLength(*this);
     Particles* records = poolStorage_->allocateParticles(count);
-    ColorNode* colourRecords = poolStorage_->allocateColours(count * colours);
+    ColorNode* colorRecords = poolStorage_->allocateColors(count * colors);
 
     Particles* firstNew = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
         Particles* particle = detail::linkRecord(particleHead, particleIter, particleNew, &records[i]);
         if (!firstNew) firstNew = particle;
         particle->threadIndex = takeThreadIndex();
-        copyColourSequence(*this, *particle, colourRecords + i * colours);
+        copyColorSequence(*this, *particle, colorRecords + i * colors);
         ResetParticles(particle);
         particle->type = 0;
         particle->next = nullptr;

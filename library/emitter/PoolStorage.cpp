@@ -7,9 +7,9 @@ Emitter::Particles* PoolStorage::allocateParticles(std::size_t count) {
     return particleBlocks_.back().get();
 }
 
-ColorNode* PoolStorage::allocateColours(std::size_t count) {
-    colourBlocks_.emplace_back(new ColorNode[count]());
-    return colourBlocks_.back().get();
+ColorNode* PoolStorage::allocateColors(std::size_t count) {
+    colorBlocks_.emplace_back(new ColorNode[count]());
+    return colorBlocks_.back().get();
 }
 
 }  // namespace Vantrix::detail

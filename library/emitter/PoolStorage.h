@@ -17,11 +17,11 @@ class PoolStorage {
 public:
     // Value-initialised records, owned by this storage.
     Emitter::Particles* allocateParticles(std::size_t count);
-    ColorNode* allocateColours(std::size_t count);
+    ColorNode* allocateColors(std::size_t count);
 
 private:
     std::vector<std::unique_ptr<Emitter::Particles[]>> particleBlocks_;
-    std::vector<std::unique_ptr<ColorNode[]>> colourBlocks_;
+    std::vector<std::unique_ptr<ColorNode[]>> colorBlocks_;
 };
 
 }  // namespace Vantrix::detail

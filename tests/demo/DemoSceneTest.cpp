@@ -25,7 +25,7 @@ protected:
 
     void press(SDLKey key) { ASSERT_EQ(HandleKeyDown(key, &done), 0); }
 
-    std::vector<std::vector<double>> colours() const
+    std::vector<std::vector<double>> colors() const
     {
         std::vector<std::vector<double>> result;
         for (const Vantrix::ColorNode* c = myEmitter.colorHead; c; c = c->next)
@@ -60,7 +60,7 @@ TEST_F(DemoScene, BuildsTheFountainUnderOneJoinedEarth)
         EXPECT_EQ(countOfShape(0) + countOfShape(3), 0);
     }
     EXPECT_EQ(myEmitter.GetEmitterState(), 1);
-    EXPECT_EQ(colours(), (std::vector<std::vector<double>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
+    EXPECT_EQ(colors(), (std::vector<std::vector<double>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
     // The emitter reads the name through the pointer, so a texture loaded (or
     // not) into the record is what gets drawn.
     EXPECT_EQ(myEmitter.particleTexture, &texture.textureName);
@@ -139,19 +139,19 @@ TEST_F(DemoScene, DSwitchesTheEmitterOffAndOn)
     EXPECT_EQ(myEmitter.GetEmitterState(), 1);
 }
 
-TEST_F(DemoScene, UGivesAllThreeColoursNewRandomComponentsAtEachPress)
+TEST_F(DemoScene, UGivesAllThreeColorsNewRandomComponentsAtEachPress)
 {
-    const auto original = colours();
+    const auto original = colors();
     press(SDLK_u);
-    const auto first = colours();
+    const auto first = colors();
     press(SDLK_u);
-    const auto second = colours();
+    const auto second = colors();
 
     ASSERT_EQ(first.size(), 3u);
     ASSERT_EQ(second.size(), 3u);
     for (const auto* drawn : {&first, &second}) {
-        for (const auto& colour : *drawn) {
-            for (double component : colour) {
+        for (const auto& color : *drawn) {
+            for (double component : color) {
                 EXPECT_GE(component, 0.0);
                 EXPECT_LT(component, 1.0);
             }
@@ -173,7 +173,7 @@ TEST_F(DemoScene, EscapeEndsTheLoopAndOtherKeysDoNothing)
     EXPECT_FALSE(autoBurstToggle || velAccelToggle || chargeForceToggle || gravityForceToggle ||
                  manualBurstToggle);
     EXPECT_EQ(myEmitter.GetEmitterState(), 1);
-    EXPECT_EQ(colours(), (std::vector<std::vector<double>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
+    EXPECT_EQ(colors(), (std::vector<std::vector<double>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
 
     press(SDLK_ESCAPE);
     EXPECT_TRUE(done);

@@ -22,7 +22,7 @@ namespace {
 constexpr int kDraw = 12345;              // scripted draw
 constexpr double kDrawComponent = 0.2345;  // (12345 mod 10000) / 10000
 
-struct ColourRow {
+struct ColorRow {
     double red, green, blue;
     bool shared;
     int code;
@@ -35,7 +35,7 @@ std::string describe(double r, double g, double b, bool shared) {
     return std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + (shared ? ", shared" : "");
 }
 
-void expectColour(const ColorNode& node, const ColourRow& row) {
+void expectColor(const ColorNode& node, const ColorRow& row) {
     for (int c = 0; c < 3; ++c) EXPECT_DOUBLE_EQ(node.rgb[c], row.rgb[c]) << "component " << c;
     EXPECT_EQ(node.randomR, row.random[0]);
     EXPECT_EQ(node.randomG, row.random[1]);
@@ -45,7 +45,7 @@ void expectColour(const ColorNode& node, const ColourRow& row) {
 
 // The colour test and what an accepted colour stores; used for both the
 // append and the change in place.
-const ColourRow kColourRows[] = {
+const ColorRow kColorRows[] = {
     {1.0, 0.0, 0.0, true, 0, {1.0, 0.0, 0.0}, {false, false, false}, false},
     {-1.0, 0.5, 0.5, true, 0, {kDrawComponent, 0.5, 0.5}, {true, false, false}, true},
     {-1.0, 0.5, 0.5, false, 0, {kDrawComponent, 0.5, 0.5}, {true, false, false}, false},
@@ -59,10 +59,10 @@ const ColourRow kColourRows[] = {
     {0.2, -1e-9, 0.2, false, 1, {}, {}, false},
 };
 
-int randomCount(const ColourRow& row) { return (row.red == -1.0) + (row.green == -1.0) + (row.blue == -1.0); }
+int randomCount(const ColorRow& row) { return (row.red == -1.0) + (row.green == -1.0) + (row.blue == -1.0); }
 
-TEST(ColourSequence, AppendAppliesTheColourTestAndStoresFlags) {
-    for (const ColourRow& row : kColourRows) {
+TEST(ColorSequence, AppendAppliesTheColorTestAndStoresFlags) {
+    for (const ColorRow& row : kColorRows) {
         SCOPED_TRACE(describe(row.red, row.green, row.blue, row.shared));
         RandomScript draws(kDraw);
         Emitter e;
@@ -80,12 +80,12 @@ TEST(ColourSequence, AppendAppliesTheColourTestAndStoresFlags) {
         EXPECT_EQ(e.colorCount, 2);
         ASSERT_EQ(records(e.colorHead).size(), 2u);
         EXPECT_EQ(draws.draws(), static_cast<std::size_t>(randomCount(row)));
-        expectColour(*e.colorHead->next, row);
+        expectColor(*e.colorHead->next, row);
     }
 }
 
-TEST(ColourSequence, ChangeInPlaceAppliesTheSameTestAndKeepsTheLinks) {
-    for (const ColourRow& row : kColourRows) {
+TEST(ColorSequence, ChangeInPlaceAppliesTheSameTestAndKeepsTheLinks) {
+    for (const ColorRow& row : kColorRows) {
         SCOPED_TRACE(describe(row.red, row.green, row.blue, row.shared));
         Emitter e;
         for (int i = 0; i < 3; ++i) ASSERT_EQ(e.SetNextParticleColor(0.1 * i, 0.1 * i, 0.1 * i, false), 0);
@@ -103,7 +103,7 @@ TEST(ColourSequence, ChangeInPlaceAppliesTheSameTestAndKeepsTheLinks) {
         EXPECT_DOUBLE_EQ(before[2]->rgb[0], 0.2);
         if (row.code == 0) {
             EXPECT_EQ(draws.draws(), static_cast<std::size_t>(randomCount(row)));
-            expectColour(*before[1], row);
+            expectColor(*before[1], row);
         } else {
             EXPECT_EQ(draws.draws(), 0u);
             EXPECT_DOUBLE_EQ(before[1]->rgb[0], 0.1);
@@ -111,9 +111,9 @@ TEST(ColourSequence, ChangeInPlaceAppliesTheSameTestAndKeepsTheLinks) {
     }
 }
 
-TEST(ColourSequence, ChangeRefusalsReturnTheLowestFailingCode) {
+TEST(ColorSequence, ChangeRefusalsReturnTheLowestFailingCode) {
     struct Row {
-        int colours;
+        int colors;
         int index;
         double red;
         int code;
@@ -124,17 +124,17 @@ TEST(ColourSequence, ChangeRefusalsReturnTheLowestFailingCode) {
         {1, 0, 0.2, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("colours " + std::to_string(row.colours) + " index " + std::to_string(row.index) +
+        SCOPED_TRACE("colours " + std::to_string(row.colors) + " index " + std::to_string(row.index) +
                      " red " + std::to_string(row.red));
         Emitter e;
-        for (int i = 0; i < row.colours; ++i) ASSERT_EQ(e.SetNextParticleColor(0.5, 0.5, 0.5, false), 0);
+        for (int i = 0; i < row.colors; ++i) ASSERT_EQ(e.SetNextParticleColor(0.5, 0.5, 0.5, false), 0);
         EXPECT_EQ(e.ChangeParticleColor(row.index, row.red, 0.0, 0.0, false), row.code);
-        EXPECT_EQ(e.colorCount, row.colours);
-        EXPECT_EQ(records(e.colorHead).size(), static_cast<std::size_t>(row.colours));
+        EXPECT_EQ(e.colorCount, row.colors);
+        EXPECT_EQ(records(e.colorHead).size(), static_cast<std::size_t>(row.colors));
     }
 }
 
-TEST(ColourSequence, AppendFollowsTheListRule) {
+TEST(ColorSequence, AppendFollowsTheListRule) {
     Emitter e;
     std::vector<ColorNode*> appended;
     for (int i = 0; i < 5; ++i) {
@@ -151,7 +151,7 @@ TEST(ColourSequence, AppendFollowsTheListRule) {
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(appended[i]->rgb[0], 0.1 * i);
 }
 
-TEST(ColourSequence, RandomComponentsAreDrawnInOrderRedGreenBlue) {
+TEST(ColorSequence, RandomComponentsAreDrawnInOrderRedGreenBlue) {
     RandomScript draws({11111, 22222, 30003}, 0);
     Emitter e;
     ASSERT_EQ(e.SetNextParticleColor(-1.0, 0.3, -1.0, true), 0);
@@ -165,7 +165,7 @@ TEST(ColourSequence, RandomComponentsAreDrawnInOrderRedGreenBlue) {
     EXPECT_FALSE(e.colorHead->randomB);
 }
 
-TEST(ColourSequence, RandomComponentLiesInTheUnitIntervalInStepsOfATenThousandth) {
+TEST(ColorSequence, RandomComponentLiesInTheUnitIntervalInStepsOfATenThousandth) {
     struct Row {
         int draw;
         double component;
@@ -198,7 +198,7 @@ TEST(ColourSequence, RandomComponentLiesInTheUnitIntervalInStepsOfATenThousandth
     EXPECT_GT(highest, 0.99);
 }
 
-TEST(ColourSequence, ChangingEveryColourToASharedRandomOneDrawsEachOnce) {
+TEST(ColorSequence, ChangingEveryColorToASharedRandomOneDrawsEachOnce) {
     Emitter e;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(e.SetNextParticleColor(1.0, 1.0, 1.0, false), 0);
     RandomScript draws({1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000}, 0);
@@ -212,7 +212,7 @@ TEST(ColourSequence, ChangingEveryColourToASharedRandomOneDrawsEachOnce) {
     }
 }
 
-TEST(ColourSequence, SetParticleColorStoresSixComponentsAndOnlyTheFadeActs) {
+TEST(ColorSequence, SetParticleColorStoresSixComponentsAndOnlyTheFadeActs) {
     Emitter e;
     ASSERT_EQ(e.SetNextParticleColor(0.9, 0.8, 0.7, false), 0);
     ASSERT_EQ(e.SetParticleLife(1.0, 1.0, 0.0), 0);

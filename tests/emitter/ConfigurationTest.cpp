@@ -224,7 +224,7 @@ TEST(Configuration, PointSizeMustBePositive) {
     }
 }
 
-TEST(Configuration, ColourChangeTimeMustBePositive) {
+TEST(Configuration, ColorChangeTimeMustBePositive) {
     struct Row {
         double seconds;
         int code;

@@ -266,7 +266,7 @@ TEST(BuildParticles, WorkerNumbersRunRoundRobinAcrossEmittersAndBuilds) {
 
 // ---- The lists after a build.
 
-TEST(BuildParticles, PoolAndColourCopiesFollowTheListRule) {
+TEST(BuildParticles, PoolAndColorCopiesFollowTheListRule) {
     Emitter e;
     ASSERT_EQ(e.SetNextParticleColor(1.0, 0.0, 0.0, false), 0);
     ASSERT_EQ(e.SetNextParticleColor(0.0, -1.0, 0.0, true), 0);
@@ -282,15 +282,15 @@ TEST(BuildParticles, PoolAndColourCopiesFollowTheListRule) {
     EXPECT_EQ(e.particleIter, pool.back());
     EXPECT_EQ(e.particleNew, pool.back());
     EXPECT_EQ(e.colorIter, e.colorHead) << "the copy walk leaves the cursor on the head";
-    const auto colours = records(e.colorHead);
+    const auto colors = records(e.colorHead);
     for (const Particle* p : pool) {
         const auto copy = records(p->colorHead);
-        ASSERT_EQ(copy.size(), colours.size());
+        ASSERT_EQ(copy.size(), colors.size());
         for (std::size_t i = 0; i < copy.size(); ++i) {
-            EXPECT_NE(copy[i], colours[i]) << "a particle owns its copy";
-            for (int c = 0; c < 3; ++c) EXPECT_EQ(copy[i]->rgb[c], colours[i]->rgb[c]);
-            EXPECT_EQ(copy[i]->randomG, colours[i]->randomG);
-            EXPECT_EQ(copy[i]->sharedRandom, colours[i]->sharedRandom);
+            EXPECT_NE(copy[i], colors[i]) << "a particle owns its copy";
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(copy[i]->rgb[c], colors[i]->rgb[c]);
+            EXPECT_EQ(copy[i]->randomG, colors[i]->randomG);
+            EXPECT_EQ(copy[i]->sharedRandom, colors[i]->sharedRandom);
         }
         EXPECT_EQ(p->colorNew, copy.back());
         EXPECT_EQ(p->colorTarget, copy[1]);
@@ -621,7 +621,7 @@ TEST(ResetParticles, ANullParticleIsIgnored) {
     EXPECT_EQ(draws.draws(), 0u);
 }
 
-TEST(ResetParticles, OneColourIsBothStartAndTarget) {
+TEST(ResetParticles, OneColorIsBothStartAndTarget) {
     Emitter e;
     configureBuildable(e, 3);
     ASSERT_EQ(e.BuildParticles(), 0);
@@ -657,7 +657,7 @@ TEST(ResetParticles, UnsharedRandomComponentsDifferPerParticleAndSharedOnesAgree
     EXPECT_GT(reds.size(), 200u) << "each particle draws its own red";
 }
 
-TEST(ResetParticles, ColourChangesReachAParticleAtItsNextReset) {
+TEST(ResetParticles, ColorChangesReachAParticleAtItsNextReset) {
     Emitter e;
     e.SetNextParticleColor(0.1, 0.1, 0.1, false);
     e.SetNextParticleColor(0.2, 0.2, 0.2, false);

@@ -18,8 +18,9 @@ namespace {
 
 constexpr double kElectronCharge = -1.6e-19;  // the demo's particle charge
 
-// Q / (4·π·ε0·r²) with the constants the library is specified with, in the
-// order of the first field type.
+// Q / (4·π·ε0·r²) with the library's own constants (π as 3.14159, ε0 as
+// 8.85e-12), evaluated in the order of field type 1, so that the
+// results agree with the library to the last bit.
 double coulombField(double charge, double r) { return charge / (((4.0 * 3.14159) * 8.85e-12) * (r * r)); }
 
 class ChargePointTest : public ::testing::Test {

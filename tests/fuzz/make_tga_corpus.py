@@ -7,9 +7,9 @@ import struct
 import sys
 
 
-def header(width, height, bits, image_type=2, id_length=0, colour_map=0,
+def header(width, height, bits, image_type=2, id_length=0, color_map=0,
            origin=(0, 0), descriptor=0):
-    return (bytes([id_length, colour_map, image_type, 0, 0, 0, 0, 0])
+    return (bytes([id_length, color_map, image_type, 0, 0, 0, 0, 0])
             + struct.pack("<HHHHBB", origin[0], origin[1], width, height, bits, descriptor))
 
 
@@ -47,7 +47,7 @@ def cases():
     yield "depth_0", header(2, 2, 0) + pixels(16)
     yield "depth_255", header(1, 1, 255) + pixels(64)
     yield "run_length_encoded", image(2, 2, 24, image_type=10)
-    yield "colour_mapped", image(2, 2, 24, image_type=1, colour_map=1)
+    yield "colour_mapped", image(2, 2, 24, image_type=1, color_map=1)
     yield "greyscale", image(2, 2, 24, image_type=3)
     yield "with_id_field", image(2, 2, 24, id_length=4)
     yield "origin_not_zero", image(2, 2, 24, origin=(1, 1))

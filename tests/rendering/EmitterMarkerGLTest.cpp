@@ -95,11 +95,11 @@ TEST_F(EmitterMarkerGLTest, DriverIsLeftInFillMode) {
         EXPECT_EQ(GLenum(modes[0]), GLenum(GL_FILL));
         EXPECT_EQ(GLenum(modes[1]), GLenum(GL_FILL));
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
-        GLfloat colour[4] = {};
-        glGetFloatv(GL_CURRENT_COLOR, colour);
-        EXPECT_EQ(colour[0], 1.0f);
-        EXPECT_EQ(colour[1], 1.0f);
-        EXPECT_EQ(colour[2], 1.0f);
+        GLfloat color[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, color);
+        EXPECT_EQ(color[0], 1.0f);
+        EXPECT_EQ(color[1], 1.0f);
+        EXPECT_EQ(color[2], 1.0f);
         // A quad drawn next really is filled.
         fillSquare(40, 40, 10);
         EXPECT_EQ(window().pixel(45, 45), kWhite);

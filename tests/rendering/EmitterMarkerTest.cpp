@@ -133,10 +133,10 @@ TEST_F(EmitterMarkerTest, LeavesFillModeAndWhiteAndTouchesNoEnable) {
             EXPECT_EQ(fakegl::polygonMode().front, GLenum(GL_FILL));
             EXPECT_EQ(fakegl::polygonMode().back, GLenum(GL_FILL));
             for (GLenum cap : caps) EXPECT_EQ(fakegl::isEnabled(cap), enablesOn) << "cap " << cap;
-            const fakegl::Color colour = fakegl::currentColor();
-            EXPECT_EQ(colour.r, 1.0);
-            EXPECT_EQ(colour.g, 1.0);
-            EXPECT_EQ(colour.b, 1.0);
+            const fakegl::Color color = fakegl::currentColor();
+            EXPECT_EQ(color.r, 1.0);
+            EXPECT_EQ(color.g, 1.0);
+            EXPECT_EQ(color.b, 1.0);
             EXPECT_EQ(fakegl::countOf("glEnable") + fakegl::countOf("glDisable"), 0u);
             EXPECT_FALSE(fakegl::insideBeginEnd());
         }

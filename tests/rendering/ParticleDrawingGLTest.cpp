@@ -70,7 +70,7 @@ struct PointCase {
     Rgba expected;  // over the black background, blended by alpha
 };
 
-TEST_F(ParticleDrawingGLTest, PointLightsItsPixelInItsColour) {
+TEST_F(ParticleDrawingGLTest, PointLightsItsPixelInItsColor) {
     const PointCase cases[] = {
         {"opaque red", 10, 20, {1, 0, 0, 1}, {255, 0, 0, 255}},
         {"opaque green near a corner", 60, 3, {0, 1, 0, 1}, {0, 255, 0, 255}},

@@ -44,7 +44,7 @@ const Stream kExit = {{"glDisable", {GL_BLEND}}};
 const ParticleLook kLook3D = {0, {1, 2, 3}, 0.5, {0.25, 0.5, 0.75, 0.125}, {4, -2, 0.5}, {0, -9.75, 0}};
 const ParticleLook kLook2D = {0, {1, 2, 0}, 0.5, {0.25, 0.5, 0.75, 0.125}, {4, -2, 0}, {0, -9.75, 0}};
 
-const Stream kColour = {{"glColor4d", {0.25, 0.5, 0.75, 0.125}}};
+const Stream kColor = {{"glColor4d", {0.25, 0.5, 0.75, 0.125}}};
 
 using Corners = std::vector<std::vector<double>>;
 
@@ -123,24 +123,24 @@ TEST_F(ParticleDrawingTest, EachShapeDrawsItsExactCallStream) {
     const Stream lines3D = vectorLines(at3D, {5, 0, 3.5}, {1, -7.75, 3});
     const Stream lines2D = vectorLines(at2D, {5, 0, 0}, {1, -7.75, 0});
     const ShapeCase cases[] = {
-        {"point 3D", 1, 1, false, join({kColour, point(at3D, 1)})},
-        {"point 2D", 2, 1, false, join({kColour, point(at2D, 1)})},
-        {"textured 2D: strip A only", 2, 2, false, join({kColour, texturedWrap(9, strip(kStripA2D, true))})},
+        {"point 3D", 1, 1, false, join({kColor, point(at3D, 1)})},
+        {"point 2D", 2, 1, false, join({kColor, point(at2D, 1)})},
+        {"textured 2D: strip A only", 2, 2, false, join({kColor, texturedWrap(9, strip(kStripA2D, true))})},
         {"textured 3D: strips A, B, C", 1, 2, false,
-         join({kColour, texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true),
+         join({kColor, texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true),
                                               strip(kStripC3D, true)}))})},
-        {"plain 2D: strip A only", 2, 3, false, join({kColour, strip(kStripA2D, false)})},
+        {"plain 2D: strip A only", 2, 3, false, join({kColor, strip(kStripA2D, false)})},
         {"plain 3D: strips A, B, C", 1, 3, false,
-         join({kColour, strip(kStripA3D, false), strip(kStripB3D, false), strip(kStripC3D, false)})},
-        {"type 0: colour only", 1, 0, false, kColour},
-        {"unknown type 4: colour only", 1, 4, false, kColour},
-        {"negative type: colour only", 1, -1, false, kColour},
-        {"type 0 in developer mode: lines still drawn", 1, 0, true, join({kColour, lines3D})},
+         join({kColor, strip(kStripA3D, false), strip(kStripB3D, false), strip(kStripC3D, false)})},
+        {"type 0: colour only", 1, 0, false, kColor},
+        {"unknown type 4: colour only", 1, 4, false, kColor},
+        {"negative type: colour only", 1, -1, false, kColor},
+        {"type 0 in developer mode: lines still drawn", 1, 0, true, join({kColor, lines3D})},
         {"point in developer mode: lines after the point", 1, 1, true,
-         join({kColour, point(at3D, 1), lines3D})},
-        {"plain 2D in developer mode", 2, 3, true, join({kColour, strip(kStripA2D, false), lines2D})},
+         join({kColor, point(at3D, 1), lines3D})},
+        {"plain 2D in developer mode", 2, 3, true, join({kColor, strip(kStripA2D, false), lines2D})},
         {"textured 3D in developer mode", 1, 2, true,
-         join({kColour,
+         join({kColor,
                texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true), strip(kStripC3D, true)})),
                lines3D})},
     };
@@ -165,7 +165,7 @@ TEST_F(ParticleDrawingTest, ZeroRadiusGivesDegenerateStripsAtThePosition) {
     look.radius = 0.0;
     buildLooks(emitter, {look});
     const Corners centre = {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
-    expectPass(emitter, join({kColour, strip(centre, false), strip(centre, false), strip(centre, false)}));
+    expectPass(emitter, join({kColor, strip(centre, false), strip(centre, false), strip(centre, false)}));
 }
 
 TEST_F(ParticleDrawingTest, EmptyPoolOnlyHandlesBlendAndDepth) {
@@ -206,11 +206,11 @@ TEST_F(ParticleDrawingTest, BlendAndDepthAreSetForThePassAndPutBack) {
     const Stream depthBack = {{"glEnable", {GL_DEPTH_TEST}}};
     const Stream blendOff = {{"glDisable", {GL_BLEND}}};
     const EntryStateCase cases[] = {
-        {"blend off, depth off", false, false, join({blendQuery, blendSetUp, depthQuery, kColour, blendOff})},
+        {"blend off, depth off", false, false, join({blendQuery, blendSetUp, depthQuery, kColor, blendOff})},
         {"blend off, depth on", false, true,
-         join({blendQuery, blendSetUp, depthQuery, depthOff, kColour, blendOff, depthBack})},
-        {"blend on, depth off", true, false, join({blendQuery, depthQuery, kColour})},
-        {"blend on, depth on", true, true, join({blendQuery, depthQuery, depthOff, kColour, depthBack})},
+         join({blendQuery, blendSetUp, depthQuery, depthOff, kColor, blendOff, depthBack})},
+        {"blend on, depth off", true, false, join({blendQuery, depthQuery, kColor})},
+        {"blend on, depth on", true, true, join({blendQuery, depthQuery, depthOff, kColor, depthBack})},
     };
     for (const EntryStateCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +290,7 @@ TEST_F(ParticleDrawingTest, PointsUseTheEmitterSizeAndRestoreTheCallersSizeEachT
                       {"glPointSize", {2.5}}};
     };
     EXPECT_EQ(fakegl::callStrings(),
-              strings(join({kEntry, kColour, onePoint({1, 2, 3}), {{"glColor4d", {1, 0, 0, 1}}},
+              strings(join({kEntry, kColor, onePoint({1, 2, 3}), {{"glColor4d", {1, 0, 0, 1}}},
                             onePoint({-4, 5, -6}), kExit})));
     EXPECT_FLOAT_EQ(fakegl::pointSize(), 2.5f);
     EXPECT_TRUE(fakegl::isEnabled(GL_POINT_SMOOTH));
@@ -303,14 +303,14 @@ TEST_F(ParticleDrawingTest, TexturedShapeBindsTheNameThePointerHoldsAtEachDraw) 
     buildLooks(emitter, {look});
 
     // Null pointer, as after construction: texture name 0 is bound.
-    expectPass(emitter, join({kColour, texturedWrap(0, strip(kStripA2D, true))}));
+    expectPass(emitter, join({kColor, texturedWrap(0, strip(kStripA2D, true))}));
 
     GLuint name = 4;
     emitter.SetParticleTexture(&name);
-    expectPass(emitter, join({kColour, texturedWrap(4, strip(kStripA2D, true))}));
+    expectPass(emitter, join({kColor, texturedWrap(4, strip(kStripA2D, true))}));
 
     name = 6;  // changed behind the emitter's back: read again at the next draw
-    expectPass(emitter, join({kColour, texturedWrap(6, strip(kStripA2D, true))}));
+    expectPass(emitter, join({kColor, texturedWrap(6, strip(kStripA2D, true))}));
 }
 
 TEST_F(ParticleDrawingTest, TextureAlreadyEnabledIsLeftOnAndNotToggled) {
@@ -325,7 +325,7 @@ TEST_F(ParticleDrawingTest, TextureAlreadyEnabledIsLeftOnAndNotToggled) {
 
     emitter.DrawParticles();
 
-    const Stream expected = join({kEntry, kColour,
+    const Stream expected = join({kEntry, kColor,
                                   {{"glGetDoublev", {GL_TEXTURE_2D}},
                                    {"glPushAttrib", {GL_TEXTURE_BIT}},
                                    {"glBindTexture", {GL_TEXTURE_2D, 9}}},
@@ -409,20 +409,20 @@ TEST_F(ParticleDrawingTest, DrawsEveryParticleInListOrderAndChangesNone) {
 
     emitter.DrawParticles();
 
-    const Stream colours = fakegl::callsNamed("glColor4d");
+    const Stream colors = fakegl::callsNamed("glColor4d");
     const Stream vertices = fakegl::callsNamed("glVertex3d");
-    ASSERT_EQ(colours.size(), 5u);
+    ASSERT_EQ(colors.size(), 5u);
     ASSERT_EQ(vertices.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE("particle " + std::to_string(i));
-        EXPECT_EQ(colours[i], Call("glColor4d", {0.1 * i, 0.5, 1.0, 1.0}));
+        EXPECT_EQ(colors[i], Call("glColor4d", {0.1 * i, 0.5, 1.0, 1.0}));
         EXPECT_EQ(vertices[i], Call("glVertex3d", {double(i), double(-i), 0}));
         EXPECT_EQ(std::memcmp(pool[i], before[i].data(), sizeof(Particle)), 0) << "record written";
     }
     EXPECT_EQ(emitter.particleIter, nullptr);
 }
 
-TEST_F(ParticleDrawingTest, CurrentColourIsTheLastParticlesOrGreenAfterVectorLines) {
+TEST_F(ParticleDrawingTest, CurrentColorIsTheLastParticlesOrGreenAfterVectorLines) {
     for (bool devMode : {false, true}) {
         SCOPED_TRACE(devMode ? "developer mode" : "plain");
         fakegl::reset();
@@ -437,16 +437,16 @@ TEST_F(ParticleDrawingTest, CurrentColourIsTheLastParticlesOrGreenAfterVectorLin
 
         emitter.DrawParticles();
 
-        const fakegl::Color colour = fakegl::currentColor();
+        const fakegl::Color color = fakegl::currentColor();
         if (devMode) {
-            EXPECT_EQ(colour.r, 0.0);
-            EXPECT_EQ(colour.g, 1.0);
-            EXPECT_EQ(colour.b, 0.0);
+            EXPECT_EQ(color.r, 0.0);
+            EXPECT_EQ(color.g, 1.0);
+            EXPECT_EQ(color.b, 0.0);
         } else {
-            EXPECT_EQ(colour.r, 0.5);
-            EXPECT_EQ(colour.g, 0.25);
-            EXPECT_EQ(colour.b, 1.0);
-            EXPECT_EQ(colour.a, 0.75);
+            EXPECT_EQ(color.r, 0.5);
+            EXPECT_EQ(color.g, 0.25);
+            EXPECT_EQ(color.b, 1.0);
+            EXPECT_EQ(color.a, 0.75);
         }
     }
 }

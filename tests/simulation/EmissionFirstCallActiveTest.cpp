@@ -19,8 +19,8 @@ TEST(FirstCallOfProcess, ActiveEmitterEmitsItsFirstParticleAndOnlyOnce) {
     // 8 particles living 4 s: one every 0.5 s.
     auto first = buildPool(8, 4.0);
     ASSERT_EQ(first->ActivateEmitter(), 0);
-    // 2.5 intervals: without the restart of the first call, step 4 would
-    // add two more particles.
+    // 2.5 intervals: without the timer restart of the first call, regular
+    // emission in the same call would add two more particles.
     clock.advanceSeconds(1.25);
     EXPECT_EQ(frame(*first), 0);
     EXPECT_EQ(activePositions(*first), positionRange(0, 1));

@@ -262,7 +262,7 @@ TEST_F(FakeGLTest, AttribStackReportsDepthAndOverflowAndUnderflow) {
     EXPECT_EQ(fakegl::raisedErrors()[1].call, "glPopAttrib()");
 }
 
-TEST_F(FakeGLTest, QueriesReportBindingBlendPolygonModeAndColour) {
+TEST_F(FakeGLTest, QueriesReportBindingBlendPolygonModeAndColor) {
     GLuint names[3] = {0, 0, 0};
     glGenTextures(3, names);
     EXPECT_EQ(std::vector<GLuint>(names, names + 3), (std::vector<GLuint>{1, 2, 3}));

@@ -15,7 +15,7 @@ using realgl::Rgba;
 
 class RealGLSelfTest : public realgl::RealGLTest {};
 
-TEST_F(RealGLSelfTest, ClearColourIsReadBackInEveryPixel) {
+TEST_F(RealGLSelfTest, ClearColorIsReadBackInEveryPixel) {
     struct Row {
         float r, g, b;
         Rgba expected;
