@@ -6,19 +6,24 @@ Usage: demo_e2e.py VANTRIXDEMO
 VANTRIXDEMO is the built program; particleTGA.tga and newicon3.bmp must sit
 beside it. Every run happens in a fresh copy of that directory, so the
 stdout.txt and stderr.txt that the demo writes beside itself can be checked
-and never touch the build tree. Needs xdotool, xwd, xprop and ImageMagick's
-convert.
+and never touch the build tree. Needs xdotool, xwd, xprop, xdpyinfo and
+ImageMagick's convert (for the screenshots kept when a check fails).
+
+Checks on the fountain are decided from many frames (at least 20 new ones,
+and the old particles followed over two lives), counting particles rather
+than pixels, each with a margin chance does not cross; figures in the code.
 
 Checks, in order:
   1. Fountain: window "Vantrix Demo", 800x600, with an icon; red, green and
-     blue particles in the middle of the view; young (red) ones round the
-     emitter in the centre, old (blue) ones come down.
+     blue particles in view; young (red) ones round the emitter in the
+     centre, old (blue) ones come down.
   2. Key v draws the velocity and acceleration lines (many more red and green
      pixels), the acceleration lines vertical: gravity at work. Keys
      b m n g c d u leave the demo running and drawing; Escape ends it with
      exit code 0; stdout.txt is there and empty, stderr.txt is there.
-  3. Texture missing: "File does not exist." in stdout.txt, the particles are
-     still drawn, and Escape still ends the demo with 0.
+  3. Texture missing, started with standard output closed: "File does not
+     exist." in stdout.txt, the particles are still drawn, and Escape still
+     ends the demo with 0.
   4. SDL_STDIO_REDIRECT=0: the message reaches the real standard output, no
      stdout.txt is written, and SIGTERM (which SDL turns into a quit event,
      as it does for closing the window) ends the demo with 0.
@@ -30,6 +35,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -59,35 +65,38 @@ class Shot:
         self.width, self.height, self.pixels = width, height, pixels
 
     @staticmethod
-    def from_ppm(data):
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        width, height = int(fields[1]), int(fields[2])
-        if fields[0] != b"P6" or int(fields[3]) != 255:
-            raise TestFailure("unexpected screenshot format %r" % fields)
-        pos += 1
-        return Shot(width, height, data[pos:pos + width * height * 3])
+    def from_xwd(data):
+        """The pixels of an xwd dump of a window on a TrueColor screen of 24 or
+        32 bits per pixel, read directly: no converter per frame."""
+        fields = struct.unpack(">25I", data[:100])
+        header_size, _, _, _, width, height = fields[:6]
+        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+        masks, ncolors = fields[14:17], fields[19]
+        if bits_per_pixel not in (24, 32) or masks != (0xFF0000, 0x00FF00, 0x0000FF):
+            raise TestFailure("unexpected screenshot format: %d bits per pixel, masks %r"
+                              % (bits_per_pixel, masks))
+        start = header_size + 12 * ncolors
+        step = bits_per_pixel // 8
+        # Byte offsets of red, green and blue within a pixel.
+        offsets = (2, 1, 0) if byte_order == 0 else (step - 3, step - 2, step - 1)
+        pixels = bytearray(width * height * 3)
+        for y in range(height):
+            row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+            out = y * width * 3
+            for channel, offset in enumerate(offsets):
+                pixels[out + channel:out + width * 3:3] = row[offset::step]
+        return Shot(width, height, bytes(pixels))
 
-    def coloured_pixels(self, left=0, top=0, right=None, bottom=None):
+    def colored_pixels(self, left=0, top=0, right=None, bottom=None):
         """(x, y) of the clearly red, green and blue pixels in a rectangle.
 
-        A pixel counts for a colour when that channel is at least 60 and at
+        A pixel counts for a color when that channel is at least 60 and at
         least twice each of the other two, which takes in dim, fading
-        particles but not the blends of two colours.
+        particles but not the blends of two colors.
         """
         right = self.width if right is None else right
         bottom = self.height if bottom is None else bottom
-        found = {name: [] for name in COLOURS}
+        found = {name: [] for name in COLORS}
         last = -1
         # Nearly every pixel is black: jump from lit byte to lit byte.
         for match in re.finditer(rb"[^\x00]", self.pixels):
@@ -102,7 +111,7 @@ class Shot:
             channel = max(range(3), key=lambda c: rgb[c])
             value = rgb[channel]
             if value >= 60 and all(value >= 2 * rgb[c] for c in range(3) if c != channel):
-                found[COLOURS[channel]].append((x, y))
+                found[COLORS[channel]].append((x, y))
         return found
 
     def save(self, path):
@@ -110,25 +119,29 @@ class Shot:
         subprocess.run(["convert", "ppm:-", path], input=header + self.pixels, check=True)
         return self
 
-    def middle(self):
-        """coloured_pixels() of the middle half of the view in each direction."""
-        return self.coloured_pixels(self.width // 4, self.height // 4,
-                                    self.width * 3 // 4, self.height * 3 // 4)
+    def particles(self, name, left=0, top=0, right=None, bottom=None):
+        """Centres (x, y) of the particles of one colour in a rectangle: each
+        patch of touching pixels of that colour counts once, so that a large
+        quad close to the eye weighs no more than a point far away."""
+        remaining = set(self.colored_pixels(left, top, right, bottom)[name])
+        centres = []
+        while remaining:
+            patch, todo = [], [remaining.pop()]
+            while todo:
+                x, y = todo.pop()
+                patch.append((x, y))
+                for neighbour in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                    if neighbour in remaining:
+                        remaining.remove(neighbour)
+                        todo.append(neighbour)
+            centres.append(centroid(patch))
+        return centres
 
-
-COLOURS = ("red", "green", "blue")
+COLORS = ("red", "green", "blue")
 
 
 def centroid(points):
     return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
-
-
-def describe(colours):
-    parts = []
-    for name in COLOURS:
-        points = colours[name]
-        parts.append("%s %d" % (name, len(points)) + (" at (%.0f, %.0f)" % centroid(points) if points else ""))
-    return ", ".join(parts)
 
 
 # ---- The running demo ---------------------------------------------------------
@@ -142,7 +155,7 @@ def demo_windows():
 class Demo:
     """One vantrixdemo process, started in run_dir."""
 
-    def __init__(self, run_dir, args=(), extra_env=None, expect_window=True):
+    def __init__(self, run_dir, args=(), extra_env=None, expect_window=True, close_stdout=False):
         self.run_dir = run_dir
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_STDIO_REDIRECT", None)
@@ -152,11 +165,13 @@ class Demo:
         # What reaches the terminal's streams, kept beside the run directory.
         self.out = open(run_dir + ".out", "w+")
         self.err = open(run_dir + ".err", "w+")
+        # Closed after the standard streams are set up, as a shell's 1>&- does.
+        close = (lambda: os.close(1)) if close_stdout else None
         self.process = subprocess.Popen([os.path.join(run_dir, "vantrixdemo"), *args], cwd=run_dir,
-                                        env=env, stdout=self.out, stderr=self.err)
+                                        env=env, stdout=self.out, stderr=self.err, preexec_fn=close)
         self.window = self.wait_for_window() if expect_window else None
 
-    def wait_for_window(self, timeout=15.0):
+    def wait_for_window(self, timeout=60.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             new = demo_windows() - self.known
@@ -182,13 +197,15 @@ class Demo:
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def screenshot(self):
-        x, y, width, height = self.geometry()
-        subprocess.run(["xdotool", "windowraise", self.window], stderr=subprocess.DEVNULL)
-        xwd = subprocess.run(["xwd", "-root", "-silent"], stdout=subprocess.PIPE, check=True)
-        crop = ["-crop", "%dx%d+%d+%d" % (width, height, x, y), "+repage"]
-        ppm = subprocess.run(["convert", "xwd:-", *crop, "ppm:-"], input=xwd.stdout,
-                             stdout=subprocess.PIPE, check=True)
-        return Shot.from_ppm(ppm.stdout)
+        """The window's pixels. A window that has not drawn yet, or a failed
+        capture, is retried a few times before the test fails."""
+        for attempt in range(5):
+            xwd = subprocess.run(["xwd", "-id", self.window, "-silent"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+            if xwd.returncode == 0 and len(xwd.stdout) > 100:
+                return Shot.from_xwd(xwd.stdout)
+            time.sleep(0.2 * (attempt + 1))
+        raise TestFailure("xwd could not capture the window: %s" % xwd.stderr.decode(errors="replace"))
 
     def key(self, *keys):
         # xdotool may report BadWindow for an SDL 1.2 window; the keys arrive all the same.
@@ -217,6 +234,19 @@ class Demo:
         self.err.close()
 
 
+def wait_for_display(attempts=6):
+    """Asks the X server for an answer a few times before giving up: a server
+    that is just starting, or busy, may refuse a connection for a moment."""
+    for attempt in range(attempts):
+        answer = subprocess.run(["xdpyinfo"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if answer.returncode == 0:
+            return True
+        time.sleep(0.5 * (attempt + 1))
+    print("FAIL: the X display %s refused %d connections: %s"
+          % (os.environ.get("DISPLAY"), attempts, answer.stderr.strip()), file=sys.stderr)
+    return False
+
+
 def read_file(path):
     with open(path) as f:
         return f.read()
@@ -232,55 +262,71 @@ def wait_for(probe, accept, timeout):
         time.sleep(0.2)
 
 
-# Particles waiting to be emitted sit at the emitter and show as one small red
-# spot in the centre; a count well above its few pixels means flying particles.
-MIN_PARTICLE_PIXELS = 30
+# Each check on the fountain is decided from many frames, and with a margin
+# that chance does not cross. Particles live 3 s (2 s of flight, a 1 s fade):
+# red when young, blue in their last second or so. The pool is emitted
+# steadily, but frames may stall on a loaded machine, so the watch counts only
+# frames that differ from the one before, and goes on until it has seen the
+# old particles over two whole lives.
+MIN_FRAMES = 20
+MIN_SECONDS_OF_OLD = 6.0
+# In one frame the demo shows some 20-30 red, 70-150 green and 40-100 blue
+# particles (runs here); the fullest frame of each colour must show this many.
+MIN_PARTICLES = 10
 
 
 class Fountain:
-    """What watch_fountain saw of the particles in the middle of the view."""
+    """What watch_fountain saw of the particles, frame by frame."""
 
     def __init__(self):
-        self.best = {name: [] for name in COLOURS}  # per colour, its fullest frame
-        self.best_shot, self.best_score = None, -1
-        self.young = []  # red pixels of the frames that showed flying red particles
-        self.old = []    # blue pixels of the frames that showed at least a few
+        self.counts = {name: [] for name in COLORS}  # particles per colour, per frame
+        self.young = []  # centres of the red particles of every frame
+        self.old = []    # centres of the blue particles of every frame
         self.frames = 0
+        self.first_old = None  # time of the first frame with blue particles
+        self.last_pixels = None
+        self.best_shot, self.best_score = None, -1
 
-    def add(self, shot):
-        colours = shot.middle()
+    def add(self, shot, now):
+        if shot.pixels == self.last_pixels:
+            return  # the demo has not drawn a new frame yet
+        self.last_pixels = shot.pixels
         self.frames += 1
-        for name in COLOURS:
-            if len(colours[name]) > len(self.best[name]):
-                self.best[name] = colours[name]
-        score = min(len(colours[name]) for name in COLOURS)
+        particles = {name: shot.particles(name) for name in COLORS}
+        for name in COLORS:
+            self.counts[name].append(len(particles[name]))
+        self.young += particles["red"]
+        self.old += particles["blue"]
+        if particles["blue"] and self.first_old is None:
+            self.first_old = now
+        score = min(len(particles[name]) for name in COLORS)
         if score > self.best_score:
             self.best_shot, self.best_score = shot, score
-        if len(colours["red"]) >= MIN_PARTICLE_PIXELS:
-            self.young += colours["red"]
-        if len(colours["blue"]) >= MIN_PARTICLE_PIXELS:
-            self.old += colours["blue"]
 
-    def complete(self):
-        return (self.frames >= 3 and min(len(self.young), len(self.old)) >= 3 * MIN_PARTICLE_PIXELS
-                and all(len(self.best[name]) >= MIN_PARTICLE_PIXELS for name in COLOURS))
+    def fullest(self, name):
+        return max(self.counts[name], default=0)
+
+    def complete(self, now):
+        return (self.frames >= MIN_FRAMES and self.first_old is not None
+                and now - self.first_old >= MIN_SECONDS_OF_OLD
+                and all(self.fullest(name) >= MIN_PARTICLES for name in COLORS))
+
+    def describe(self):
+        return ", ".join("%s up to %d" % (name, self.fullest(name)) for name in COLORS)
 
 
-def watch_fountain(demo, timeout=20.0):
-    """Screenshots until every colour has shown in the middle and enough young
-    and old particles were seen. A particle is clearly red for only its first fraction
-    of a second, blue only in its last second, and the pool is emitted in
-    waves, so one frame may lack a colour; a loaded machine makes frames slow."""
+def watch_fountain(demo, timeout=90.0):
+    """Screenshots until the fountain has been seen long enough (see above)."""
     fountain = Fountain()
     deadline = time.monotonic() + timeout
-    while not fountain.complete() and time.monotonic() < deadline:
-        fountain.add(demo.screenshot())
+    while not fountain.complete(time.monotonic()) and time.monotonic() < deadline:
+        fountain.add(demo.screenshot(), time.monotonic())
     return fountain
 
 
 def line_pixels(shot):
-    colours = shot.coloured_pixels()
-    return len(colours["red"]) + len(colours["green"])
+    colors = shot.colored_pixels()
+    return len(colors["red"]) + len(colors["green"])
 
 
 def share_vertical(points):
@@ -308,26 +354,27 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
 
     fountain = watch_fountain(demo)
     fountain.best_shot.save(os.path.join(artefacts, "fountain.png"))
-    check(all(len(fountain.best[name]) >= MIN_PARTICLE_PIXELS for name in COLOURS),
-          "red, green and blue particles in the middle (fullest frame of %d per colour): %s"
-          % (fountain.frames, describe(fountain.best)))
+    check(fountain.complete(time.monotonic()),
+          "the fountain seen in %d frames, %.0f s of old particles: %s" % (
+              fountain.frames, time.monotonic() - (fountain.first_old or time.monotonic()), fountain.describe()))
 
     # Young particles are red, old ones blue. They are launched mostly upwards
-    # (vertical speed 13 to -3 m/s) from the emitter in the centre of the view.
+    # (vertical speed 13 to -3 m/s) from the emitter in the centre of the view,
+    # and particles waiting to be emitted sit at the emitter, also red. Over
+    # all frames the young ones centre within some 20 px of it (runs here).
     centre_x, centre_y = WIDTH / 2, HEIGHT / 2
-    young = fountain.young
-    old = fountain.old
-    check(min(len(young), len(old)) >= 3 * MIN_PARTICLE_PIXELS,
-          "young (red) and old (blue) particles seen: %d and %d pixels in %d frames"
-          % (len(young), len(old), fountain.frames))
-    young_x, young_y = centroid(young)
+    young_x, young_y = centroid(fountain.young)
     check(abs(young_x - centre_x) < 60 and abs(young_y - centre_y) < 60,
-          "young particles gather at the emitter in the centre: (%.0f, %.0f)" % (young_x, young_y))
-    # Old particles have come down again: about half of those in view are
-    # below the emitter (runs here: 39% to 72%). Were the pull upwards, hardly
-    # any would be after two seconds.
-    check(share_below(old, centre_y) >= 0.2,
-          "old particles come down: %.0f%% below the emitter" % (100 * share_below(old, centre_y)))
+          "young particles gather at the emitter in the centre: (%.0f, %.0f) over %d sightings"
+          % (young_x, young_y, len(fountain.young)))
+    # Old particles have come down again. Under the Earth's pull, 1.5 to 3 s
+    # after a launch at 13 to -3 m/s, about 60% of those in view are below the
+    # emitter (runs here: 55% to 70% over the frames, no frame under 40%). With
+    # no pull only those launched downwards would be (under 20%); with a pull
+    # upwards, none.
+    below = share_below(fountain.old, centre_y)
+    check(below >= 0.4, "old particles come down: %.0f%% of %d sightings below the emitter"
+          % (100 * below, len(fountain.old)))
 
     # Key v adds each particle's velocity (red) and acceleration (green) as a
     # line of one second's worth. Gravity alone accelerates the particles, so
@@ -335,8 +382,8 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     # none.
     before = line_pixels(fountain.best_shot)
     demo.key("v")
-    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > max(5 * before, 2000), 5.0)
-    lines = lines.save(os.path.join(artefacts, "velocity-lines.png")).coloured_pixels()
+    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > max(5 * before, 2000), 20.0)
+    lines = lines.save(os.path.join(artefacts, "velocity-lines.png")).colored_pixels()
     after = len(lines["red"]) + len(lines["green"])
     check(after > max(5 * before, 2000),
           "key v draws velocity/acceleration lines: %d red+green pixels, %d before" % (after, before))
@@ -351,7 +398,7 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
         check(demo.running(), "demo keeps running after key %s" % key)
     demo.key("d")  # active again, so that new particles keep coming
     first = demo.screenshot().save(os.path.join(artefacts, "after-keys.png")).pixels
-    frames_move = wait_for(lambda: demo.screenshot().pixels != first, bool, 3.0)
+    frames_move = wait_for(lambda: demo.screenshot().pixels != first, bool, 20.0)
     check(demo.running() and frames_move, "demo still draws new frames after the keys")
 
     demo.key("Escape")
@@ -366,18 +413,21 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
 
 def check_missing_texture(run_dir, artefacts, demos):
     os.remove(os.path.join(run_dir, "particleTGA.tga"))
-    demo = Demo(run_dir)
+    # Started with its standard output closed (1>&-): the message must still
+    # reach stdout.txt.
+    demo = Demo(run_dir, close_stdout=True)
     demos.append(demo)
     fountain = watch_fountain(demo)
     fountain.best_shot.save(os.path.join(artefacts, "no-texture.png"))
-    check(all(len(fountain.best[name]) >= MIN_PARTICLE_PIXELS for name in COLOURS),
-          "without the texture the particles are still drawn (fullest frame of %d per colour): %s"
-          % (fountain.frames, describe(fountain.best)))
+    check(fountain.complete(time.monotonic()),
+          "without the texture the particles are still drawn (%d frames): %s"
+          % (fountain.frames, fountain.describe()))
     demo.key("Escape")
     code = demo.wait_exit()
     check(code == 0, "without the texture Escape still ends the demo with 0 (got %d)" % code)
     text = read_file(os.path.join(run_dir, "stdout.txt"))
-    check("File does not exist." in text, "stdout.txt says the texture does not exist: %r" % text)
+    check("File does not exist." in text,
+          "stdout.txt says the texture does not exist, though standard output was closed: %r" % text)
 
 
 def check_no_redirect_and_quit_event(run_dir, demos):
@@ -426,7 +476,7 @@ def main():
         print("FAIL: DISPLAY is not set; this test needs an X display (the test command starts Xvfb)",
               file=sys.stderr)
         return 1
-    for tool in ("xdotool", "xwd", "xprop", "convert"):
+    for tool in ("xdotool", "xwd", "xprop", "xdpyinfo", "convert"):
         if shutil.which(tool) is None:
             print("FAIL: %s is not installed" % tool, file=sys.stderr)
             return 1
@@ -436,6 +486,8 @@ def main():
             print("FAIL: %s is missing beside %s" % (asset, sys.argv[1]), file=sys.stderr)
             return 1
 
+    if not wait_for_display():
+        return 1
     parent = tempfile.mkdtemp(prefix="vantrixdemo-e2e-")
     artefacts = os.path.join(parent, "screenshots")
     os.mkdir(artefacts)
