@@ -8,10 +8,13 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace realgl {
 
@@ -29,6 +32,8 @@ std::ostream& operator<<(std::ostream& out, const Rgba& pixel) {
 }
 
 namespace {
+
+constexpr int kOpenAttempts = 5;
 
 // Xlib's default error handler exits the process; a test should fail instead.
 int gXErrorCode = 0;
@@ -129,9 +134,17 @@ struct GlxWindow::Handles {
             return "DISPLAY is not set; run the test under an X server (xvfb-run -a)";
         }
         keepRasterizerOnCallingThread();
-        display = XOpenDisplay(name);
+        // A server that is starting or busy may refuse a connection for a
+        // moment: ask a few times, waiting a little longer each time.
+        for (int attempt = 1; display == nullptr && attempt <= kOpenAttempts; ++attempt) {
+            display = XOpenDisplay(name);
+            if (display == nullptr && attempt < kOpenAttempts) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+            }
+        }
         if (display == nullptr) {
-            return std::string("cannot open X display '") + name + "'";
+            return std::string("cannot open X display '") + name + "' (" + std::to_string(kOpenAttempts) +
+                   " attempts)";
         }
         previousHandler = XSetErrorHandler(recordXError);
         gXErrorCode = 0;
