@@ -1,4 +1,6 @@
 // The particle emitter: configuration, pool, emission, update and drawing.
+// Its operations are implemented in several folders of library/;
+// library/README.md maps each one to its file.
 #ifndef VANTRIX_EMITTER_H
 #define VANTRIX_EMITTER_H
 
