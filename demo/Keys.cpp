@@ -37,7 +37,8 @@ void toggleEmitterState()
 
 void newRandomColors()
 {
-    for (int i = 0; i < 3; ++i) myEmitter.ChangeParticleColor(i, -1.0, -1.0, -1.0, true);
+    const double random = Vantrix::kRandomComponent;
+    for (int i = 0; i < 3; ++i) myEmitter.ChangeParticleColor(i, random, random, random, true);
 }
 
 void toggleVelAccelLines()

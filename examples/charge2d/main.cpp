@@ -37,7 +37,7 @@ void configure(Vantrix::Emitter& emitter) {
     emitter.SetParticleType1(3, 0);                           // plain squares
     emitter.SetNextParticleColor(1.0, 0.9, 0.2, false);
     emitter.SetNextParticleColor(1.0, 0.3, 0.1, false);
-    emitter.SetNextParticleColor(-1.0, 0.2, 1.0, false);      // red drawn per particle
+    emitter.SetNextParticleColor(Vantrix::kRandomComponent, 0.2, 1.0, false);  // red drawn per particle
     emitter.SetParticleFadeTime(0.5);
 }
 

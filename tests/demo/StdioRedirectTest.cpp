@@ -35,11 +35,15 @@ std::string makeDirectory()
 // program it starts (which sees the descriptors only if they survive exec).
 int runChild(const std::vector<int>& closed, const std::string& directory)
 {
+    std::fflush(nullptr);  // nothing of this process's buffers may reach the child's files
     const pid_t child = fork();
     if (child == 0) {
         for (int descriptor : closed) close(descriptor);
         RedirectStandardStreamsInto(directory);
+        // The test's own output already used stdout, so its buffering is no
+        // longer the line buffering the demo gets: flush to keep the order.
         std::printf("out\n");
+        std::fflush(stdout);
         std::fprintf(stderr, "err\n");
         if (write(STDOUT_FILENO, "raw\n", 4) != 4) _exit(3);
         if (std::system("echo exec; echo exec-err >&2") != 0) _exit(4);

@@ -162,9 +162,10 @@ TEST_F(Bursts, ReenablingAutomaticBurstsReplacesTheCountAndKeepsTheInterval) {
 }
 
 TEST_F(Bursts, RatesTooLowForAnyBurstGiveACountOfZero) {
-    // The computed count would not fit an int (or is infinite): converting
-    // it would be undefined, so the count is 0 and no burst ever emits.
-    for (double burstsPerSecond : {0.0, 1e-300}) {
+    // The computed count would not fit an int: converting it would be
+    // undefined, so the count is 0 and no burst ever emits. (A rate of 0 is
+    // refused; see the hostile-setter tests.)
+    for (double burstsPerSecond : {1e-300, 1e-200}) {
         SCOPED_TRACE(burstsPerSecond);
         auto e = buildPool(kPool, kLife);
         ASSERT_EQ(e->ActivateEmitter(), 0);
