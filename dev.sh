@@ -143,8 +143,9 @@ run_tests() {
 # through pkg-config, and run.
 run_install_check() {
     local dir="$ROOT/build-library-only" work="$ROOT/build-library-only/install-check"
-    local prefix="$work/prefix" configure_log="$ROOT/build-library-only.configure.log"
+    local prefix="$work/prefix" configure_log="$dir/configure.log"
     rm -rf "$dir"
+    mkdir -p "$dir"
     cmake -S . -B "$dir" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
         -DCMAKE_DISABLE_FIND_PACKAGE_SDL=ON >"$configure_log"
     grep "Vantrix: skipping the tests" "$configure_log"

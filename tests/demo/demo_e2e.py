@@ -199,6 +199,8 @@ class Demo:
     def screenshot(self):
         """The window's pixels. A window that has not drawn yet, or a failed
         capture, is retried a few times before the test fails."""
+        # xwd reads what is on screen: the window must be on top.
+        subprocess.run(["xdotool", "windowraise", self.window], stderr=subprocess.DEVNULL)
         for attempt in range(5):
             xwd = subprocess.run(["xwd", "-id", self.window, "-silent"], stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE)
