@@ -140,6 +140,11 @@ class Shot:
 COLORS = ("red", "green", "blue")
 
 
+def median(points):
+    xs, ys = sorted(p[0] for p in points), sorted(p[1] for p in points)
+    return xs[len(xs) // 2], ys[len(ys) // 2]
+
+
 def centroid(points):
     return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points))
 
@@ -288,6 +293,7 @@ class Fountain:
         self.first_old = None  # time of the first frame with blue particles
         self.last_pixels = None
         self.best_shot, self.best_score = None, -1
+        self.started = time.monotonic()
 
     def add(self, shot, now):
         if shot.pixels == self.last_pixels:
@@ -316,6 +322,9 @@ class Fountain:
     def describe(self):
         return ", ".join("%s up to %d" % (name, self.fullest(name)) for name in COLORS)
 
+    def frames_per_second(self, now):
+        return self.frames / max(now - self.started, 1e-9)
+
 
 def watch_fountain(demo, timeout=90.0):
     """Screenshots until the fountain has been seen long enough (see above)."""
@@ -323,6 +332,7 @@ def watch_fountain(demo, timeout=90.0):
     deadline = time.monotonic() + timeout
     while not fountain.complete(time.monotonic()) and time.monotonic() < deadline:
         fountain.add(demo.screenshot(), time.monotonic())
+        time.sleep(0.1)  # leave the demo some of a loaded machine's time to draw
     return fountain
 
 
@@ -357,17 +367,22 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     fountain = watch_fountain(demo)
     fountain.best_shot.save(os.path.join(artefacts, "fountain.png"))
     check(fountain.complete(time.monotonic()),
-          "the fountain seen in %d frames, %.0f s of old particles: %s" % (
-              fountain.frames, time.monotonic() - (fountain.first_old or time.monotonic()), fountain.describe()))
+          "the fountain seen in %d new frames (%.1f a second), %.0f s of old particles: %s" % (
+              fountain.frames, fountain.frames_per_second(time.monotonic()),
+              time.monotonic() - (fountain.first_old or time.monotonic()), fountain.describe()))
 
     # Young particles are red, old ones blue. They are launched mostly upwards
     # (vertical speed 13 to -3 m/s) from the emitter in the centre of the view,
     # and particles waiting to be emitted sit at the emitter, also red. Over
     # all frames the young ones centre within some 20 px of it (runs here).
     centre_x, centre_y = WIDTH / 2, HEIGHT / 2
-    young_x, young_y = centroid(fountain.young)
+    # The median, not the mean: on a machine so loaded that the demo draws
+    # about one frame a second, a particle's first step is a whole second
+    # long and the few young ones caught after it lie metres away; the
+    # waiting ones and those just emitted still sit at the emitter.
+    young_x, young_y = median(fountain.young)
     check(abs(young_x - centre_x) < 60 and abs(young_y - centre_y) < 60,
-          "young particles gather at the emitter in the centre: (%.0f, %.0f) over %d sightings"
+          "young particles gather at the emitter in the centre: median (%.0f, %.0f) of %d sightings"
           % (young_x, young_y, len(fountain.young)))
     # Old particles have come down again. Under the Earth's pull, 1.5 to 3 s
     # after a launch at 13 to -3 m/s, about 60% of those in view are below the
