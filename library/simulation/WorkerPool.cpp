@@ -32,34 +32,43 @@ WorkerPool::~WorkerPool() {
 }
 
 // Tasks are claimed one at a time, so a helper that wakes late finds the
-// caller has done the work and goes back to sleep.
-void WorkerPool::runClaimedTasks() {
+// caller has done the work and goes back to sleep. A helper only ever runs
+// tasks of the batch it copied: the counter it claims from is reset for the
+// next batch only once it has left this one (helpersBusy_).
+void WorkerPool::runClaimedTasks(const Batch& batch) {
     for (;;) {
         const int task = nextTask_.fetch_add(1, std::memory_order_acq_rel);
-        if (task >= taskCount_) return;
-        fn_(context_, task);
+        if (task >= batch.taskCount) return;
+        batch.fn(batch.context, task);
         tasksDone_.fetch_add(1, std::memory_order_acq_rel);
     }
 }
 
 void WorkerPool::runBatch(int taskCount, TaskFn fn, void* context) {
-    std::lock_guard<std::mutex> batch(batchMutex_);
+    std::lock_guard<std::mutex> oneBatch(batchMutex_);
+    const Batch batch{fn, context, taskCount};
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        fn_ = fn;
-        context_ = context;
-        taskCount_ = taskCount;
+        // A helper woken for the previous batch may take the lock only after
+        // that batch returned; it then holds a copy of the previous batch and
+        // claims from its spent counter. Publishing now would reset the
+        // counter under it and let it run a task of this batch with the
+        // previous batch's function and (dead) context, so wait until it has
+        // left.
+        std::unique_lock<std::mutex> lock(mutex_);
+        finished_.wait(lock, [&] { return helpersBusy_ == 0; });
+        batch_ = batch;
         nextTask_.store(0, std::memory_order_relaxed);
         tasksDone_.store(0, std::memory_order_relaxed);
         ++generation_;
     }
     if (!threads_.empty()) wake_.notify_all();
-    runClaimedTasks();
+    runClaimedTasks(batch);
     // Wait for the tasks still running and for every helper to have left the
-    // batch, so the next batch cannot be mistaken for this one.
+    // batch: the task object may die when this returns, and the counters are
+    // reset by the next batch.
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] {
-        return tasksDone_.load(std::memory_order_acquire) == taskCount_ && helpersBusy_ == 0;
+        return tasksDone_.load(std::memory_order_acquire) == taskCount && helpersBusy_ == 0;
     });
 }
 
@@ -70,9 +79,13 @@ void WorkerPool::helperLoop() {
         wake_.wait(lock, [&] { return generation_ != seen; });
         seen = generation_;
         if (stopping_) return;
+        // The newest published batch, copied under the lock its publication
+        // holds. When that batch has already returned (this helper woke
+        // late), its counter is spent and nothing of it runs.
+        const Batch batch = batch_;
         ++helpersBusy_;
         lock.unlock();
-        runClaimedTasks();
+        runClaimedTasks(batch);
         lock.lock();
         --helpersBusy_;
         finished_.notify_one();

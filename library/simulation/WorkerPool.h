@@ -1,6 +1,6 @@
-// Threads that stay up for the life of the process and serve the update's
-// eight worker numbers, so a frame pays a wake-up instead of eight thread
-// starts. Internal to the library.
+// Threads that stay up for the life of the process and run the slices of the
+// frame's update beside the calling thread, so a frame pays a wake-up instead
+// of thread starts. Internal to the library.
 #ifndef VANTRIX_WORKER_POOL_H
 #define VANTRIX_WORKER_POOL_H
 
@@ -15,18 +15,21 @@ namespace Vantrix::detail {
 class WorkerPool {
 public:
     // Runs task(0) .. task(taskCount - 1), each exactly once, on the pool's
-    // threads and the calling thread, and returns when all have finished.
-    // One batch at a time: a second caller waits for the first.
+    // threads and the calling thread, and returns when all have finished and
+    // every helper has left the batch: `task` may be a stack object of the
+    // caller. One batch at a time: a second caller waits for the first.
     template <class Task>
     void runBatch(int taskCount, Task& task) {
         runBatch(taskCount, &invoke<Task>, &task);
     }
 
-    // The process's pool: as many threads, with the caller, as the machine
-    // has cores (at most `maxThreads`). Started at first use, stopped and
-    // joined at process exit.
+    // The process's pool: one helper fewer than the machine has cores (at
+    // least one, at most seven). Started at first use, stopped and joined at
+    // process exit.
     static WorkerPool& shared();
 
+    // Starts up to helperThreads helpers (fewer if the system refuses a
+    // thread; with none, the caller runs every task itself).
     explicit WorkerPool(int helperThreads);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
@@ -41,9 +44,17 @@ private:
         (*static_cast<Task*>(context))(index);
     }
 
+    // What a helper runs: copied under the lock when it is woken, so that
+    // it never reads a batch that is being published.
+    struct Batch {
+        TaskFn fn = nullptr;
+        void* context = nullptr;
+        int taskCount = 0;
+    };
+
     void runBatch(int taskCount, TaskFn fn, void* context);
     void helperLoop();
-    void runClaimedTasks();
+    void runClaimedTasks(const Batch& batch);
 
     std::mutex batchMutex_;  // one batch at a time
 
@@ -53,12 +64,13 @@ private:
     unsigned long generation_ = 0;
     bool stopping_ = false;
 
-    // The batch being run; written before the generation moves on.
-    TaskFn fn_ = nullptr;
-    void* context_ = nullptr;
-    int taskCount_ = 0;
+    // The batch being run, written under mutex_ together with the
+    // generation; read by helpers only under mutex_.
+    Batch batch_;
     std::atomic<int> nextTask_{0};
     std::atomic<int> tasksDone_{0};
+    // Helpers holding a copy of the current batch; a new batch is published
+    // only once this is back to zero.
     int helpersBusy_ = 0;
 
     std::vector<std::thread> threads_;
