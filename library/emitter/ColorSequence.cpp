@@ -1,7 +1,7 @@
 #include <vantrix/Emitter.h>
 
 #include "emitter/ColorComponent.h"
-#include "emitter/ListAppend.h"
+#include "common/ListAppend.h"
 #include "emitter/RandomSource.h"
 
 namespace Vantrix {

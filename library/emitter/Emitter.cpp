@@ -8,10 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "emitter/ListAppend.h"
+#include "common/ListAppend.h"
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
-#include "simulation/PlatformCounter.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace Vantrix {
@@ -99,10 +98,9 @@ CopiedPool copyPool(const Emitter& from, detail::PoolStorage& storage) {
 
 Emitter::Emitter(int mode) {
     is2D = (mode == 2);
-    long long frequency = 0;
-    if (detail::queryCounterFrequency(&frequency)) {
-        ticksPerMs.store(static_cast<double>(frequency) / 1000.0, std::memory_order_relaxed);
-    }
+    // For ticksPerMs; the stamp itself is not kept.
+    long long stamp = 0;
+    StartCounter(&stamp);
     detail::seedRandomSource(static_cast<unsigned int>(std::time(nullptr)));
 }
 
@@ -130,7 +128,7 @@ Emitter& Emitter::operator=(Emitter&& other) noexcept {
 Emitter::~Emitter() { releaseAll(); }
 
 void Emitter::releaseAll() noexcept {
-    delete runtime_;
+    detail::releaseUpdateRuntime(runtime_);
     runtime_ = nullptr;
     // Every particle record and colour copy lives in the pool's blocks.
     delete poolStorage_;

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "emitter/ColorComponent.h"
-#include "emitter/ListAppend.h"
+#include "common/ListAppend.h"
 #include "emitter/ParticlePool.h"
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"

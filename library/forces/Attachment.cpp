@@ -1,6 +1,6 @@
 #include <vantrix/Attachment.h>
 
-#include "emitter/ListAppend.h"
+#include "common/ListAppend.h"
 
 namespace Vantrix {
 namespace {

@@ -1,7 +1,7 @@
 #include <vantrix/GravityPoint.h>
 
-#include "forces/ForceLineRecorder.h"
-#include "forces/GravityLaw.h"
+#include "forces/ForceLaws.h"
+#include "forces/ForceLine.h"
 #include "forces/PointMarker.h"
 
 namespace Vantrix {
@@ -25,26 +25,25 @@ int GravityPoint::SetPosition(float x, float y, float z) {
 }
 
 int GravityPoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
-    double* const acceleration[3] = {&particle->acceleration[0], &particle->acceleration[1],
-                                     &particle->acceleration[2]};
-    detail::PointDirection direction;
-    double a = 0.0;
-    if (!detail::addGravity(position, mass, particle->position, acceleration, &direction, &a)) return 0;
+    double acceleration[3];
+    if (!detail::gravityAcceleration(position, mass, particle->position, acceleration)) return 0;
+    for (int k = 0; k < 3; ++k) particle->acceleration[k] = acceleration[k] + particle->acceleration[k];
     if (devModeForce) {
         // The force on the particle, F = m·a, drawn at one metre per newton.
         double force[3];
-        for (int k = 0; k < 3; ++k) force[k] = (a * direction.unit[k]) * particle->mass;
-        detail::emitForceLine(particle->position, force);
+        for (int k = 0; k < 3; ++k) force[k] = acceleration[k] * particle->mass;
+        detail::drawForceLine(detail::forceLine(particle->position, force));
     }
     return 0;
 }
 
 int GravityPoint::UpdateParticleLineTrajectory(double* x, double* y, double* z, double* ax, double* ay, double* az) {
     const double position[3] = {*x, *y, *z};
-    double* const acceleration[3] = {ax, ay, az};
-    detail::PointDirection direction;
-    double a = 0.0;
-    detail::addGravity(this->position, mass, position, acceleration, &direction, &a);
+    double acceleration[3];
+    if (!detail::gravityAcceleration(this->position, mass, position, acceleration)) return 0;
+    *ax = acceleration[0] + *ax;
+    *ay = acceleration[1] + *ay;
+    *az = acceleration[2] + *az;
     return 0;
 }
 

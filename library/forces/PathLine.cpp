@@ -6,7 +6,7 @@
 #include <climits>
 #include <cmath>
 
-#include "emitter/ListAppend.h"
+#include "common/ListAppend.h"
 
 namespace Vantrix {
 namespace {

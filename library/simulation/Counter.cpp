@@ -1,18 +1,28 @@
 #include <vantrix/Emitter.h>
 
+#include "simulation/FramePass.h"
 #include "simulation/PlatformCounter.h"
 
 namespace Vantrix {
+namespace {
+
+// As a timer start does: false when no counter is available. The frequency
+// is fixed, so only a new value is stored; particleThread, which may run on
+// several threads at once, refreshes it too.
+bool refreshTicksPerMs(Emitter& emitter) {
+    long long frequency = 0;
+    if (!detail::queryCounterFrequency(&frequency)) return false;
+    const double perMs = static_cast<double>(frequency) / 1000.0;
+    if (emitter.ticksPerMs.load(std::memory_order_relaxed) != perMs) {
+        emitter.ticksPerMs.store(perMs, std::memory_order_relaxed);
+    }
+    return true;
+}
+
+}  // namespace
 
 int Emitter::StartCounter(long long* stamp) {
-    long long li = 0;
-    if (!detail::queryCounterFrequency(&li)) return 1;
-    // Workers restart their particles' timers concurrently; the frequency is
-    // fixed, so the store only happens when the value is new.
-    const double frequencyPerMs = static_cast<double>(li) / 1000.0;
-    if (ticksPerMs.load(std::memory_order_relaxed) != frequencyPerMs) {
-        ticksPerMs.store(frequencyPerMs, std::memory_order_relaxed);
-    }
+    if (!refreshTicksPerMs(*this)) return 1;
     *stamp = detail::queryCounter();
     return 0;
 }
@@ -21,5 +31,17 @@ double Emitter::GetCounter(long long* stamp) {
     const long long li = detail::queryCounter();
     return static_cast<double>(li - *stamp) / ticksPerMs.load(std::memory_order_relaxed);
 }
+
+namespace detail {
+
+PassClock readPassClock(Emitter& emitter) {
+    PassClock clock;
+    clock.running = refreshTicksPerMs(emitter);
+    clock.ticksPerMs = emitter.ticksPerMs.load(std::memory_order_relaxed);
+    clock.now = queryCounter();
+    return clock;
+}
+
+}  // namespace detail
 
 }  // namespace Vantrix

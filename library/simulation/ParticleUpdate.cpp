@@ -1,170 +1,209 @@
+// The update of one particle, the pass's tasks that run it over slices of
+// the pool, and the public worker body particleThread, which runs it over
+// one worker number's particles.
 #include <vantrix/ChargePoint.h>
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
-#include "forces/ForceLineRecorder.h"
-#include "forces/GravityLaw.h"
-#include "simulation/PassClock.h"
+#include "forces/ForceLaws.h"
+#include "forces/ForceLine.h"
+#include "simulation/ForceLineRecorder.h"
+#include "simulation/FramePass.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace Vantrix {
+namespace detail {
 namespace {
+
+using Particle = Emitter::Particles;
+
+// How much smaller than the step time the elapsed time, computed with a
+// multiplication, must be for the step to be ruled out without the exact
+// comparison: far beyond the few units in the last place by which the two
+// ways of computing it differ.
+constexpr double kNotDueMargin = 1.0 - 1e-9;
+// Step times in this range keep the margin meaningful (no subnormal, no overflow).
+constexpr double kSmallestQuickStepTime = 1e-200;
+constexpr double kLargestQuickStepTime = 1e200;
+
+bool usableForQuickTest(double stepTime) {
+    return stepTime > kSmallestQuickStepTime && stepTime < kLargestQuickStepTime;
+}
+
+// Where a task's force lines go: the recorder of the particle's worker, or
+// straight to GL when the update runs on the thread holding the context
+// (particleThread).
+void issueForceLine(ForceLineRecorder* lines, const Particle& p, const double force[3]) {
+    const ForceLine line = forceLine(p.position, force);
+    if (lines) {
+        lines[p.threadIndex].record(line);
+    } else {
+        drawForceLine(line);
+    }
+}
 
 // Velocity first, then position with the new velocity: relative to the
 // velocity at the start of the step this moves by 1.5·a·dt².
-void integrateMotion(Emitter::Particles& p, double dt) {
+inline void integrateMotion(const PassSettings& s, Particle& p) {
+    const double dt = s.timeStep;
     for (int k = 0; k < 3; ++k) p.velocity[k] = p.velocity[k] + dt * p.acceleration[k];
     for (int k = 0; k < 3; ++k) {
-        p.position[k] = p.position[k] + dt * p.velocity[k] + 0.5 * p.acceleration[k] * (dt * dt);
+        p.position[k] = p.position[k] + dt * p.velocity[k] + 0.5 * p.acceleration[k] * s.timeStepSquared;
     }
 }
-
-// The emitter's settings as one pass reads them. Nothing changes them while
-// the workers run, so they are read once per pass rather than per particle.
-struct PassSettings {
-    double fadeTime;
-    double colorChangeTime;
-    int colorCount;
-    bool infiniteLife;
-    bool fadeEnabled;
-    // Infinite life without a colour change time has no colour timing: the
-    // colour holds and no step is taken.
-    bool colourFrozen;
-    const ForceLink* gravity;
-    const ForceLink* charge;
-
-    explicit PassSettings(const Emitter& e)
-        : fadeTime(e.fadeTime),
-          colorChangeTime(e.colorChangeTime),
-          colorCount(e.colorCount),
-          infiniteLife(e.infiniteLife),
-          fadeEnabled(e.fadeEnabled),
-          colourFrozen(e.infiniteLife && e.colorChangeTime == 0.0),
-          gravity(e.gravityHead),
-          charge(e.chargeHead) {}
-};
 
 // The rate shares the life left before the fade among the colour segments
 // still ahead, so the colour closes a fraction of the distance each update.
-void updateColourRates(const PassSettings& s, Emitter::Particles& p, const ColorNode& target) {
-    if (!s.colourFrozen && (p.life - s.fadeTime > 0.0 || s.infiniteLife)) {
-        const double timeToNext = (s.infiniteLife || s.colorChangeTime != 0.0)
-                                      ? s.colorChangeTime
-                                      : (p.life - s.fadeTime) / static_cast<double>(s.colorCount - p.colorStep);
-        for (int c = 0; c < 3; ++c) p.colorRate[c] = (target.rgb[c] - p.color[c]) / timeToNext;
-    } else {
+// Rates are the distance times the inverse of the time to the next colour:
+// one division per particle (none with a fixed colour time), and none at all
+// for a colour already at its target, whose rate is exactly zero.
+inline void updateColorRates(const PassSettings& s, Particle& p, const ColorNode& target) {
+    const double distance[3] = {target.rgb[0] - p.color[0], target.rgb[1] - p.color[1], target.rgb[2] - p.color[2]};
+    if (s.colorFrozen || !(p.life - s.fadeTime > 0.0 || s.infiniteLife) ||
+        (distance[0] == 0.0 && distance[1] == 0.0 && distance[2] == 0.0)) {
         for (int c = 0; c < 3; ++c) p.colorRate[c] = 0.0;
+        return;
     }
+    const double perSecond = s.fixedColorTime ? s.inverseColorChangeTime
+                                              : static_cast<double>(s.colorCount - p.colorStep) / (p.life - s.fadeTime);
+    for (int c = 0; c < 3; ++c) p.colorRate[c] = distance[c] * perSecond;
 }
 
-// Every particle of a pass shares the pass's counter reading: one clock read
-// per pass instead of one per particle, and all of a frame's colour timers
-// measure against the same "now".
-void stepColourWhenDue(const PassSettings& s, Emitter::Particles& p, const ColorNode& target,
-                       const detail::PassClock& clock) {
-    if (s.colourFrozen || !target.next) return;
-    const double sinceLastStep = clock.millisecondsSince(p.colorTimer) / 1000.0;
+// True when the colour step is certainly not due yet. Decides nothing near
+// the step time: there the exact comparison below does, so steps are taken
+// at exactly the updates they always were.
+inline bool stepCertainlyNotDue(const PassSettings& s, const Particle& p, long long now) {
+    if (s.secondsPerTick == 0.0) return false;
+    const double since = static_cast<double>(now - p.colorTimer) * s.secondsPerTick;
+    if (s.infiniteLife) return since < s.colorChangeTime * kNotDueMargin;
+    const int segmentsLeft = s.colorCount - p.colorStep;
+    if (segmentsLeft <= 0 || !usableForQuickTest(p.lifeSpan)) return false;
+    return since * static_cast<double>(segmentsLeft) < p.lifeSpan * kNotDueMargin;
+}
+
+// Every particle of a pass measures against the pass's one counter reading.
+inline void stepColorWhenDue(const PassSettings& s, const PassClock& clock, Particle& p, const ColorNode& target) {
+    if (s.colorFrozen || !target.next) return;
+    if (stepCertainlyNotDue(s, p, clock.now)) return;
+    const double sinceLastStep = static_cast<double>(clock.now - p.colorTimer) / clock.ticksPerMs / 1000.0;
     const double stepTime =
         s.infiniteLife ? s.colorChangeTime : p.lifeSpan / static_cast<double>(s.colorCount - p.colorStep);
     if (sinceLastStep >= stepTime) {
         p.colorTarget = target.next;
         ++p.colorStep;
-        clock.restart(p.colorTimer);
+        // Like StartCounter: a timer is left alone when no counter is available.
+        if (clock.running) p.colorTimer = clock.now;
     }
 }
 
-void updateColour(const PassSettings& s, Emitter::Particles& p, double dt, const detail::PassClock& clock) {
+inline void updateColor(const PassSettings& s, const PassClock& clock, Particle& p) {
     if (!p.colorTarget) return;
     const ColorNode& target = *p.colorTarget;
-    updateColourRates(s, p, target);
-    for (int c = 0; c < 3; ++c) p.color[c] = p.color[c] + dt * p.colorRate[c];
-    stepColourWhenDue(s, p, target, clock);
+    updateColorRates(s, p, target);
+    for (int c = 0; c < 3; ++c) p.color[c] = p.color[c] + s.timeStep * p.colorRate[c];
+    stepColorWhenDue(s, clock, p, target);
 }
 
 // From the first faded update on, alpha is proportional to the life left.
-void fade(const PassSettings& s, Emitter::Particles& p, double dt) {
+inline void fade(const PassSettings& s, Particle& p) {
     if (!s.infiniteLife && s.fadeTime >= p.life && s.fadeEnabled) {
-        p.color[3] = p.color[3] + dt * ((0.0 - p.color[3]) / p.life);
+        p.color[3] = p.color[3] + s.timeStep * ((0.0 - p.color[3]) / p.life);
     }
 }
 
-// Gravity points, then charge points, in joining order. A gravity point that
-// draws no force line is applied here directly, by the same law its
-// UpdateParticleTrajectory uses.
-void applyForces(Emitter* e, const PassSettings& s, Emitter::Particles* p) {
-    for (int k = 0; k < 3; ++k) p->acceleration[k] = 0.0;
+// Gravity points, then charge points, in joining order, each by its law.
+inline void applyForces(const PassSettings& s, Particle& p, ForceLineRecorder* lines) {
+    for (int k = 0; k < 3; ++k) p.acceleration[k] = 0.0;
     for (const ForceLink* link = s.gravity; link; link = link->next) {
-        GravityPoint* point = link->gravityPoint();
-        if (point->devModeForce) {
-            point->UpdateParticleTrajectory(e, p);
-        } else {
-            double* const acceleration[3] = {&p->acceleration[0], &p->acceleration[1], &p->acceleration[2]};
-            detail::PointDirection direction;
-            double magnitude;
-            detail::addGravity(point->position, point->mass, p->position, acceleration, &direction, &magnitude);
+        const GravityPoint& point = *link->gravityPoint();
+        double acceleration[3];
+        if (!gravityAcceleration(point.position, point.mass, p.position, acceleration)) continue;
+        for (int k = 0; k < 3; ++k) p.acceleration[k] = acceleration[k] + p.acceleration[k];
+        if (point.devModeForce) {
+            // The force on the particle, F = m·a, drawn at one metre per newton.
+            double force[3];
+            for (int k = 0; k < 3; ++k) force[k] = acceleration[k] * p.mass;
+            issueForceLine(lines, p, force);
         }
     }
     for (const ForceLink* link = s.charge; link; link = link->next) {
-        link->chargePoint()->UpdateParticleTrajectory(e, p);
+        const ChargePoint& point = *link->chargePoint();
+        double force[3];
+        if (!chargeForce(point.position, point.charge, point.fieldType, p.position, p.charge, force)) continue;
+        if (point.devModeForce) issueForceLine(lines, p, force);
+        double acceleration[3];
+        if (!accelerationFromForce(force, p.mass, acceleration)) continue;
+        for (int k = 0; k < 3; ++k) p.acceleration[k] = acceleration[k] + p.acceleration[k];
     }
 }
 
-void age(Emitter& e, Emitter::Particles& p, double dt) {
+inline void age(Emitter& e, const PassSettings& s, Particle& p) {
     if (p.life == kInfiniteLife) return;
-    p.life = p.life - dt;
+    p.life = p.life - s.timeStep;
     if (p.life <= 0.0) e.ResetParticles(&p);
 }
 
-void updateParticle(Emitter& e, const PassSettings& s, Emitter::Particles& p, double dt,
-                    const detail::PassClock& clock) {
-    integrateMotion(p, dt);
-    updateColour(s, p, dt, clock);
-    fade(s, p, dt);
-    applyForces(&e, s, &p);
-    age(e, p, dt);
+inline void updateParticle(const FramePass& pass, Particle& p, ForceLineRecorder* lines) {
+    integrateMotion(pass.settings, p);
+    updateColor(pass.settings, pass.clock, p);
+    fade(pass.settings, p);
+    applyForces(pass.settings, p, lines);
+    age(*pass.emitter, pass.settings, p);
 }
 
 }  // namespace
 
-namespace detail {
-
-void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_t count, double timeStep,
-                                Emitter* emitter, ForceLineRecorder* workerRecorders) {
-    const PassClock clock = PassClock::start(*emitter);
-    const PassSettings settings(*emitter);
-    if (!workerRecorders) {
-        for (std::size_t i = 0; i < count; ++i) {
-            Emitter::Particles& p = *particles[i];
-            if (p.active) updateParticle(*emitter, settings, p, timeStep, clock);
-        }
-        return;
+PassSettings::PassSettings(const Emitter& e, const PassClock& clock, double dt)
+    : timeStep(dt),
+      timeStepSquared(dt * dt),
+      fadeTime(e.fadeTime),
+      colorChangeTime(e.colorChangeTime),
+      colorCount(e.colorCount),
+      infiniteLife(e.infiniteLife),
+      fadeEnabled(e.fadeEnabled),
+      colorFrozen(e.infiniteLife && e.colorChangeTime == 0.0),
+      fixedColorTime(e.infiniteLife || e.colorChangeTime != 0.0),
+      inverseColorChangeTime(1.0 / e.colorChangeTime),
+      secondsPerTick(0.0),
+      gravity(e.gravityHead),
+      charge(e.chargeHead),
+      drawsForceLines(false) {
+    const double secondsPerTickNow = 1.0 / (clock.ticksPerMs * 1000.0);
+    if (usableForQuickTest(secondsPerTickNow) && (!infiniteLife || usableForQuickTest(colorChangeTime))) {
+        secondsPerTick = secondsPerTickNow;
     }
-    ForceLineCapture capture(nullptr);
-    for (std::size_t i = 0; i < count; ++i) {
-        Emitter::Particles& p = *particles[i];
-        if (!p.active) continue;
-        // Each worker's lines go to its own recorder, whichever thread serves it.
-        capture.switchTo(&workerRecorders[p.threadIndex]);
-        updateParticle(*emitter, settings, p, timeStep, clock);
+    for (const ForceLink* link = gravity; link; link = link->next) {
+        if (link->gravityPoint()->devModeForce) drawsForceLines = true;
+    }
+    for (const ForceLink* link = charge; link; link = link->next) {
+        if (link->chargePoint()->devModeForce) drawsForceLines = true;
+    }
+}
+
+void runSliceTask(const SliceTask& task) {
+    const FramePass& pass = *task.pass;
+    for (std::size_t i = task.begin; i < task.end; ++i) {
+        Particle& p = *task.pool[i];
+        if (p.active) updateParticle(pass, p, task.lines);
     }
 }
 
 }  // namespace detail
 
 void particleThread(int index, double timeStep, Emitter* emitter) {
-    const detail::PassClock clock = detail::PassClock::start(*emitter);
-    const PassSettings settings(*emitter);
+    const detail::PassClock clock = detail::readPassClock(*emitter);
+    const detail::FramePass pass{emitter, clock, detail::PassSettings(*emitter, clock, timeStep)};
     // threadIndex before active: a worker reads the flags of its own particles only.
     for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
         if (p->threadIndex != index) continue;
         if (!p->active) continue;
-        updateParticle(*emitter, settings, *p, timeStep, clock);
+        detail::updateParticle(pass, *p, nullptr);
     }
 }
 
 void Emitter::UpdateParticles(double timeStep) {
     if (!runtime_) runtime_ = new detail::UpdateRuntime();
-    runtime_->run(this, timeStep);
+    runtime_->run(this, timeStep, detail::readPassClock(*this));
     DrawParticles();
 }
 

@@ -16,17 +16,6 @@ constexpr std::size_t kParallelThreshold = 4096;
 
 std::atomic<testing::UpdateThreads> updateThreads{testing::UpdateThreads::automatic};
 
-int linksDrawingForces(const Emitter& emitter) {
-    int links = 0;
-    for (const ForceLink* link = emitter.gravityHead; link; link = link->next) {
-        if (link->gravityPoint()->devModeForce) ++links;
-    }
-    for (const ForceLink* link = emitter.chargeHead; link; link = link->next) {
-        if (link->chargePoint()->devModeForce) ++links;
-    }
-    return links;
-}
-
 }  // namespace
 
 // The pool only grows, at BuildParticles, so its head and newest record tell
@@ -51,22 +40,21 @@ void UpdateRuntime::listPool(const Emitter& emitter, int slices) {
 }
 
 // A worker issues at most one line per drawing link for each of its
-// particles, so with this much room the threads record without allocating.
-bool UpdateRuntime::reserveForceLines(const Emitter& emitter) {
-    for (auto& slice : recorders_) {
-        for (ForceLineRecorder& recorder : slice) recorder.clear();
+// particles, so with this much room the tasks record without allocating.
+void UpdateRuntime::reserveForceLines(const Emitter& emitter) {
+    std::size_t links = 0;
+    for (const ForceLink* link = emitter.gravityHead; link; link = link->next) {
+        if (link->gravityPoint()->devModeForce) ++links;
     }
-    const int links = linksDrawingForces(emitter);
-    if (links == 0) return false;
+    for (const ForceLink* link = emitter.chargeHead; link; link = link->next) {
+        if (link->chargePoint()->devModeForce) ++links;
+    }
     for (int s = 0; s < slices_; ++s) {
-        for (int w = 0; w < kUpdateWorkers; ++w) {
-            recorders_[s][w].reserve(workerParticlesInSlice_[s][w] * static_cast<std::size_t>(links));
-        }
+        for (int w = 0; w < kUpdateWorkers; ++w) recorders_[s][w].reserve(workerParticlesInSlice_[s][w] * links);
     }
-    return true;
 }
 
-void UpdateRuntime::run(Emitter* emitter, double timeStep) {
+void UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& clock) {
     const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
     WorkerPool* pool = nullptr;
     if (mode == testing::UpdateThreads::pool ||
@@ -75,16 +63,23 @@ void UpdateRuntime::run(Emitter* emitter, double timeStep) {
     }
     const int slices = pool ? std::min(kMaxUpdateThreads, pool->helperThreads() + 1) : 1;
     listPool(*emitter, slices);
-    const bool capturing = reserveForceLines(*emitter);
 
-    auto updateSlice = [&](int s) {
-        updateParticlesInPoolOrder(pool_.data() + sliceBegin_[s], sliceBegin_[s + 1] - sliceBegin_[s], timeStep,
-                                   emitter, capturing ? recorders_[s] : nullptr);
-    };
+    const FramePass pass{emitter, clock, PassSettings(*emitter, clock, timeStep)};
+    for (auto& slice : recorders_) {
+        for (ForceLineRecorder& recorder : slice) recorder.clear();
+    }
+    if (pass.settings.drawsForceLines) reserveForceLines(*emitter);
+    SliceTask tasks[kMaxUpdateThreads];
+    for (int s = 0; s < slices; ++s) {
+        tasks[s] = SliceTask{&pass, pool_.data(), sliceBegin_[s], sliceBegin_[s + 1],
+                             pass.settings.drawsForceLines ? recorders_[s] : nullptr};
+    }
+
+    auto runTask = [&tasks](int s) { runSliceTask(tasks[s]); };
     if (pool) {
-        pool->runBatch(slices, updateSlice);
+        pool->runBatch(slices, runTask);
     } else {
-        updateSlice(0);
+        runTask(0);
     }
     // Worker by worker, and within a worker slice by slice: the order in
     // which that worker met its particles.
@@ -92,6 +87,8 @@ void UpdateRuntime::run(Emitter* emitter, double timeStep) {
         for (int s = 0; s < slices_; ++s) recorders_[s][w].draw();
     }
 }
+
+void releaseUpdateRuntime(UpdateRuntime* runtime) noexcept { delete runtime; }
 
 namespace testing {
 void serveUpdatesWith(UpdateThreads threads) { updateThreads.store(threads, std::memory_order_relaxed); }

@@ -1,5 +1,7 @@
-// Runs the eight update workers of one emitter and draws the force lines
-// they record once all of them have finished. Internal to the library.
+// Plans and runs the update pass of one emitter: cuts the pool into
+// contiguous slices, one task per slice, runs them on the worker pool and
+// the calling thread (or on the calling thread alone for small pools), then
+// draws the force lines the tasks recorded. Internal to the library.
 #ifndef VANTRIX_UPDATE_RUNTIME_H
 #define VANTRIX_UPDATE_RUNTIME_H
 
@@ -8,36 +10,30 @@
 #include <cstddef>
 #include <vector>
 
-#include "forces/ForceLineRecorder.h"
-#include "simulation/PassClock.h"
+#include "simulation/ForceLineRecorder.h"
+#include "simulation/FramePass.h"
 
 namespace Vantrix::detail {
 
 constexpr int kMaxUpdateThreads = 8;
 
-// Updates the active ones among `particles`, given in pool order, by timeStep
-// seconds, each exactly as its worker (its threadIndex) does in
-// particleThread; worker w's force lines go to workerRecorders[w]. Without
-// recorders (no point draws force lines) nothing is captured.
-void updateParticlesInPoolOrder(Emitter::Particles* const* particles, std::size_t count, double timeStep,
-                                Emitter* emitter, ForceLineRecorder* workerRecorders);
-
-// Serves the eight workers of one emitter's update. Each particle is updated
-// by the steps of its own worker (its threadIndex); the threads that do the
-// work take the pool in contiguous slices, so that each runs through memory
-// in order and no two write the same cache lines, and every worker's force
+// Each particle is updated by the steps of its own worker number
+// (threadIndex), exactly as particleThread does; the threads that do the work
+// take the pool in contiguous slices, so that each runs through memory in
+// order and no two write the same cache lines. Every worker number's force
 // lines are kept per slice and drawn worker by worker, slice by slice, which
 // is the order that worker met its particles in the pool.
 class UpdateRuntime {
 public:
-    // Updates every worker's particles and returns after all have finished,
-    // then draws the recorded force lines, worker 0 first.
-    void run(Emitter* emitter, double timeStep);
+    // Updates every active particle by timeStep seconds against the clock
+    // reading `clock`, returns once every task has finished, then draws the
+    // recorded force lines, worker 0 first. Calling thread only; everything
+    // of the emitter the pass needs is read here, before the tasks start.
+    void run(Emitter* emitter, double timeStep, const PassClock& clock);
 
 private:
     void listPool(const Emitter& emitter, int slices);
-    // Clears the recorders; true when some joined point draws force lines.
-    bool reserveForceLines(const Emitter& emitter);
+    void reserveForceLines(const Emitter& emitter);
 
     // The pool in list order, cut into slices_ contiguous slices; rebuilt when
     // the pool grows or the number of slices changes.
@@ -48,8 +44,13 @@ private:
     const Emitter::Particles* listedHead_ = nullptr;
     const Emitter::Particles* listedNewest_ = nullptr;
 
+    // Each task's own force line recorders, one per worker number.
     ForceLineRecorder recorders_[kMaxUpdateThreads][kUpdateWorkers];
 };
+
+// Releases an emitter's runtime (null accepted): all the emitter needs to
+// know of the update's internals.
+void releaseUpdateRuntime(UpdateRuntime* runtime) noexcept;
 
 // Test seam: how the eight workers are served.
 namespace testing {

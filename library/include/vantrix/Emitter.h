@@ -162,10 +162,13 @@ public:
     // pending, manual bursts are off, or automatic bursts are on.
     int manualBurst();
     // One frame: emission, the update of all active particles by the seconds
-    // since the previous frame (on the library's worker threads; it returns
-    // when they are done), then DrawParticles. Every GL call is made on the
-    // calling thread, whose context must be current. Does nothing on an
-    // emitter never built. Always 0.
+    // since the previous frame, then DrawParticles. A pool of fewer than 4096
+    // particles is updated on the calling thread; a larger one in slices on
+    // the library's worker threads and the calling thread, and the call
+    // returns when all are done. The update reads the counter once: every
+    // particle's colour timer measures against that one "now". Every GL call
+    // (force lines included) is made on the calling thread, whose context
+    // must be current. Does nothing on an emitter never built. Always 0.
     int GenerateParticles();
 
     // ---- Drawing (the GL context must be current on the calling thread).
@@ -222,8 +225,9 @@ public:
     double particlesPerSecond = 0;
     double emissionInterval = 0;
     long long emissionTimer = 0;
-    // Counter ticks per millisecond. Atomic because update workers refresh it
-    // through StartCounter while others read it.
+    // Counter ticks per millisecond. Written by StartCounter and by the
+    // frame's update on the calling thread only; atomic because
+    // particleThread, which may run on several threads at once, refreshes it.
     std::atomic<double> ticksPerMs{0.0};
     long long updateTimer = 0;
     bool autoBurst = false;
@@ -250,7 +254,8 @@ public:
 
 private:
     // Moves, recolours, fades, ages and resets the active particles, each by
-    // the steps of its worker (threadIndex 0..7), then draws the pool.
+    // the steps of its worker (threadIndex 0..7), with one counter reading
+    // taken on the calling thread; then draws the pool.
     void UpdateParticles(double timeStep);
 
     void copyFrom(const Emitter& other);
@@ -259,12 +264,14 @@ private:
 
     // The blocks holding the particle records and their colour copies.
     detail::PoolStorage* poolStorage_ = nullptr;
-    // Per-worker lists and scratch of the update, made on first update; never copied.
+    // The update's slices and force line recorders, made on first update; never copied.
     detail::UpdateRuntime* runtime_ = nullptr;
 };
 
 // Body of update worker index (0..7): updates the active particles of emitter
-// whose threadIndex equals index, by timeStep seconds.
+// whose threadIndex equals index, by timeStep seconds, against one counter
+// reading of its own, and draws their force lines at once (the GL context
+// must then be current on the calling thread).
 VANTRIX_API void particleThread(int index, double timeStep, Emitter* emitter);
 
 }  // namespace Vantrix

@@ -1,6 +1,7 @@
-// The append rule shared by the emitter's singly linked lists: the new record
-// goes to the end, and the list's cursor and most-recently-allocated members
-// are left on it. Internal to the library.
+// The append rule shared by the library's singly linked lists (the pool, the
+// colour sequences, the path samples, the force links): the new record goes
+// to the end, and the list's cursor and most-recently-allocated members are
+// left on it. Internal to the library.
 #ifndef VANTRIX_LIST_APPEND_H
 #define VANTRIX_LIST_APPEND_H
 

@@ -1,0 +1,27 @@
+// Developer force lines: a blue segment from a particle along the force on
+// it, one metre per newton. Internal to the library.
+#ifndef VANTRIX_FORCE_LINE_H
+#define VANTRIX_FORCE_LINE_H
+
+namespace Vantrix::detail {
+
+struct ForceLine {
+    float from[3];
+    float to[3];
+};
+
+inline ForceLine forceLine(const double position[3], const double force[3]) {
+    ForceLine line;
+    for (int k = 0; k < 3; ++k) {
+        line.from[k] = static_cast<float>(position[k]);
+        line.to[k] = static_cast<float>(position[k] + force[k]);
+    }
+    return line;
+}
+
+// Draws the line now: GL_LINES in blue. The GL context must be current.
+void drawForceLine(const ForceLine& line);
+
+}  // namespace Vantrix::detail
+
+#endif

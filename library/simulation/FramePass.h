@@ -1,0 +1,84 @@
+// One update pass as the calling thread plans it: one counter reading, one
+// snapshot of the settings, and per-task descriptions that the threads doing
+// the update only read. Internal to the library.
+#ifndef VANTRIX_FRAME_PASS_H
+#define VANTRIX_FRAME_PASS_H
+
+#include <vantrix/Emitter.h>
+
+#include <cstddef>
+
+namespace Vantrix::detail {
+
+class ForceLineRecorder;
+
+// The pass's "now": one counter reading, a plain value. Nothing in the pass
+// reads the counter again, so every colour timer of a pass measures against
+// the same instant.
+struct PassClock {
+    long long now = 0;        // counter ticks
+    double ticksPerMs = 0.0;  // the emitter's, after the reading
+    bool running = false;     // false when no counter is available: timers are then not restarted
+};
+
+// Reads the counter once and refreshes emitter.ticksPerMs as a timer start
+// would (only a new value is stored). The one place a pass takes its time;
+// called on the thread that runs the pass, before any task starts.
+PassClock readPassClock(Emitter& emitter);
+
+// The emitter's settings as one pass uses them, with the constants derived
+// from them once per pass. Taken on the calling thread; nothing changes them
+// while the tasks run.
+struct PassSettings {
+    PassSettings(const Emitter& emitter, const PassClock& clock, double timeStep);
+
+    double timeStep;
+    double timeStepSquared;
+    double fadeTime;
+    double colorChangeTime;
+    int colorCount;
+    bool infiniteLife;
+    bool fadeEnabled;
+    // Infinite life without a colour change time has no colour timing: the
+    // colour holds and no step is taken.
+    bool colorFrozen;
+    // The time to the next colour is colorChangeTime for every particle
+    // (infinite life, or a change time set); otherwise each particle's own.
+    bool fixedColorTime;
+    double inverseColorChangeTime;  // 1 / colorChangeTime
+    // Seconds per counter tick, for the test that rules out a colour step
+    // long before it is due; 0 when that test is not to be used.
+    double secondsPerTick;
+    const ForceLink* gravity;
+    const ForceLink* charge;
+    bool drawsForceLines;  // some joined point draws force lines
+};
+
+// Everything the pass's tasks share, immutable while they run. The emitter
+// is there for ResetParticles, which writes only the particle it is given.
+struct FramePass {
+    Emitter* emitter;
+    PassClock clock;
+    PassSettings settings;
+};
+
+// One task of the pass: the active particles pool[begin, end) of the pool in
+// list order. A task writes only those particles and its own output buffers:
+// `lines`, one force line recorder per worker number (null when no point
+// draws force lines, or for particleThread, which draws them at once). The
+// slice's place in pool order is known, so an output indexed by pool
+// position (vertex data) is cut the same way and needs no sharing; further
+// per-task buffers go beside `lines`.
+struct SliceTask {
+    const FramePass* pass;
+    Emitter::Particles* const* pool;
+    std::size_t begin;
+    std::size_t end;
+    ForceLineRecorder* lines;
+};
+
+void runSliceTask(const SliceTask& task);
+
+}  // namespace Vantrix::detail
+
+#endif
