@@ -223,10 +223,10 @@ TEST_F(GravityPointTest, ForceLineRunsTowardsThePointOneMetrePerNewton) {
     const double lineLength = vertices[0].args[1] - vertices[1].args[1];
     EXPECT_NEAR(lineLength, -2.0 * particle.acceleration[1], 1e-5);
     EXPECT_TRUE(fakegl::callsOffMainThread().empty());
-    const fakegl::Color colour = fakegl::currentColor();
-    EXPECT_EQ(colour.r, 0.0);
-    EXPECT_EQ(colour.g, 0.0);
-    EXPECT_EQ(colour.b, 1.0);
+    const fakegl::Color color = fakegl::currentColor();
+    EXPECT_EQ(color.r, 0.0);
+    EXPECT_EQ(color.g, 0.0);
+    EXPECT_EQ(color.b, 1.0);
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ TEST_F(PointMarkerTest, GravityPointDrawsTheCrossOfItsMode) {
         point.SetPosition(X, Y, Z);
         EXPECT_EQ(point.DrawGravPoint(true), 0);
         EXPECT_EQ(fakegl::calls(), *row.expected);
-        const fakegl::Color colour = fakegl::currentColor();
-        EXPECT_EQ(colour.r, 1.0);
-        EXPECT_EQ(colour.g, 1.0);
-        EXPECT_EQ(colour.b, 1.0);
+        const fakegl::Color color = fakegl::currentColor();
+        EXPECT_EQ(color.r, 1.0);
+        EXPECT_EQ(color.g, 1.0);
+        EXPECT_EQ(color.b, 1.0);
         EXPECT_FALSE(fakegl::insideBeginEnd());
         EXPECT_TRUE(fakegl::raisedErrors().empty());
     }

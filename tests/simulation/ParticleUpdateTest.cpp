@@ -78,7 +78,7 @@ TEST_F(ParticleUpdateTest, OneUpdateMovesByOneAndAHalfTimesTheTextbookDisplaceme
     }
 }
 
-TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColourStepThatIsDue) {
+TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColorStepThatIsDue) {
     struct Row {
         const char* name;
         double life;
@@ -90,14 +90,14 @@ TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColourStepThatIsDue) {
         Vantrix::Emitter fresh;
         e = fresh;
         PoolSetup setup;
-        setup.colours = {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+        setup.colors = {{0, 0, 0}, {1, 1, 1}, {0, 1, 0}};
         setup.fadeEnabled = true;
         build(setup);
         if (HasFatalFailure()) return;
         place(*p, {1, 2, 3}, {4, 5, 6}, {7, 8, 9});
         p->life = row.life;
-        const double colour[4] = {0.2, 0.3, 0.4, 0.6};
-        std::copy(colour, colour + 4, p->color);
+        const double color[4] = {0.2, 0.3, 0.4, 0.6};
+        std::copy(color, color + 4, p->color);
         const Particle before = *p;
 
         update(0.0);
@@ -138,7 +138,7 @@ TEST_F(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
         Vantrix::Emitter fresh;
         e = fresh;
         PoolSetup setup;
-        setup.colours = {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {0.5, 0.5, 0.5}};
+        setup.colors = {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.7}, {0.5, 0.5, 0.5}};
         setup.life = 3.0;
         build(setup);
         if (HasFatalFailure()) return;
@@ -240,10 +240,10 @@ TEST_F(ParticleUpdateTest, FadedAlphaIsProportionalToTheLifeLeft) {
     }
 }
 
-TEST_F(ParticleUpdateTest, ColourMovesTowardsItsTargetAtTheRateOfItsCase) {
+TEST_F(ParticleUpdateTest, ColorMovesTowardsItsTargetAtTheRateOfItsCase) {
     struct Row {
         const char* name;
-        std::vector<Rgb> colours;
+        std::vector<Rgb> colors;
         bool infiniteLife;
         double colorChangeTime, life;
         bool fadeEnabled;
@@ -271,7 +271,7 @@ TEST_F(ParticleUpdateTest, ColourMovesTowardsItsTargetAtTheRateOfItsCase) {
         Vantrix::Emitter fresh;
         e = fresh;
         PoolSetup setup;
-        setup.colours = row.colours;
+        setup.colors = row.colors;
         setup.infiniteLife = row.infiniteLife;
         setup.colorChangeTime = row.colorChangeTime;
         setup.fadeEnabled = row.fadeEnabled;
@@ -295,7 +295,7 @@ TEST_F(ParticleUpdateTest, ColourMovesTowardsItsTargetAtTheRateOfItsCase) {
     }
 }
 
-TEST_F(ParticleUpdateTest, ColourStepsFollowTheCounter) {
+TEST_F(ParticleUpdateTest, ColorStepsFollowTheCounter) {
     struct Lap {
         double seconds;
         int stepsAfter;
@@ -320,7 +320,7 @@ TEST_F(ParticleUpdateTest, ColourStepsFollowTheCounter) {
         Vantrix::Emitter fresh;
         e = fresh;
         PoolSetup setup;
-        setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
         setup.life = 6.0;
         setup.infiniteLife = row.infiniteLife;
         setup.colorChangeTime = row.colorChangeTime;
@@ -456,7 +456,7 @@ TEST(ParticleUpdatePartitionTest, WorkerTouchesOnlyItsOwnParticles) {
     Vantrix::Emitter e;
     PoolSetup setup;
     setup.count = 24;
-    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     setup.life = 3.0;
     buildPool(e, setup);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());

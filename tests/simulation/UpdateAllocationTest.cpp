@@ -40,7 +40,7 @@ TEST(UpdateAllocationTest, WorkersAllocateNothing) {
     Vantrix::Emitter e;
     PoolSetup setup;
     setup.count = 256;
-    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     setup.life = 2.0;
     setup.fadeEnabled = true;
     setup.fadeTime = 1.0;

@@ -70,7 +70,7 @@ void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn() {
     std::vector<Particle*> pool;
     PoolSetup setup;
     setup.count = 40;
-    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     setup.life = 3.0;
     setup.fadeEnabled = true;
     setup.fadeTime = 1.0;
@@ -247,7 +247,7 @@ TEST_F(UpdateFrameTest, ResetsOnAllWorkersAtOnceDrawFreshLives) {
     seam::restoreRandomSource();
     PoolSetup setup;
     setup.count = 64;
-    setup.colours = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     setup.mass = 1.0;
     setup.charge = 1e-9;
     build(setup);

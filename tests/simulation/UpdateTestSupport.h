@@ -49,7 +49,7 @@ struct Rgb {
 // What the update tests vary in an emitter before its pool is built.
 struct PoolSetup {
     int count = 1;
-    std::vector<Rgb> colours = {{1.0, 0.0, 0.0}};
+    std::vector<Rgb> colors = {{1.0, 0.0, 0.0}};
     bool infiniteLife = false;
     double life = 10.0;            // finite life drawn at every reset (no fade added)
     double fadeTime = 2.0;         // kept whether or not the fade is on
@@ -60,7 +60,7 @@ struct PoolSetup {
 };
 
 inline void buildPool(Vantrix::Emitter& e, const PoolSetup& setup) {
-    for (const Rgb& c : setup.colours) {
+    for (const Rgb& c : setup.colors) {
         ASSERT_EQ(e.SetNextParticleColor(c.r, c.g, c.b, false), 0);
     }
     if (setup.infiniteLife) {
