@@ -30,9 +30,14 @@ ReferenceLoop::~ReferenceLoop() {
     for (auto& t : threads_) t.join();
 }
 
-void ReferenceLoop::update(double dt) {
+void ReferenceLoop::update(double dt) { run(dt, false); }
+
+void ReferenceLoop::touchEveryByte() { run(0.0, true); }
+
+void ReferenceLoop::run(double dt, bool touchOnly) {
     std::unique_lock<std::mutex> lock(mutex_);
     dt_ = dt;
+    touchOnly_ = touchOnly;
     pending_ = 2;
     ++generation_;
     wake_.notify_all();
@@ -43,20 +48,36 @@ void ReferenceLoop::workerLoop(int half) {
     unsigned long seen = 0;
     for (;;) {
         double dt;
+        bool touchOnly;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
             if (stopping_) return;
             dt = dt_;
+            touchOnly = touchOnly_;
         }
         const std::size_t middle = particles_.size() / 2;
-        updateRange(half == 0 ? 0 : middle, half == 0 ? middle : particles_.size(), dt);
+        const std::size_t begin = half == 0 ? 0 : middle;
+        const std::size_t end = half == 0 ? middle : particles_.size();
+        if (touchOnly) {
+            touchRange(begin, end);
+        } else {
+            updateRange(begin, end, dt);
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (--pending_ == 0) done_.notify_one();
         }
     }
+}
+
+void ReferenceLoop::touchRange(std::size_t begin, std::size_t end) {
+    static_assert(sizeof(Vantrix::Emitter::Particles) % sizeof(unsigned long long) == 0, "whole words");
+    const unsigned long long mask = touchMask_;
+    auto* words = reinterpret_cast<unsigned long long*>(particles_.data() + begin);
+    const std::size_t count = (end - begin) * (sizeof(Vantrix::Emitter::Particles) / sizeof(unsigned long long));
+    for (std::size_t i = 0; i < count; ++i) words[i] ^= mask;
 }
 
 void ReferenceLoop::updateRange(std::size_t begin, std::size_t end, double dt) {

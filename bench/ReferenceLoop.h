@@ -22,11 +22,16 @@ public:
 
     // One update of every particle by dt seconds, split between the threads.
     void update(double dt);
+    // The memory roof: the same two threads read and write every byte of
+    // every record once, and do nothing else.
+    void touchEveryByte();
     std::size_t size() const { return particles_.size(); }
 
 private:
     void workerLoop(int half);
+    void run(double dt, bool touchOnly);
     void updateRange(std::size_t begin, std::size_t end, double dt);
+    void touchRange(std::size_t begin, std::size_t end);
 
     std::vector<Vantrix::Emitter::Particles> particles_;
     const Vantrix::Emitter& emitter_;
@@ -39,6 +44,9 @@ private:
     unsigned long generation_ = 0;
     int pending_ = 0;
     double dt_ = 0.0;
+    bool touchOnly_ = false;
+    // Zero, but unknown to the compiler: touching XORs every word with it.
+    volatile unsigned long long touchMask_ = 0;
     bool stopping_ = false;
     std::thread threads_[2];
 };

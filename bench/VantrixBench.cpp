@@ -1,6 +1,7 @@
 // Library benchmarks with a GL that does nothing: pool construction, one
-// frame of the demo's scene (update and drawing), the fixed cost of a frame,
-// and a hand-written reference loop, all reported as ratios from one run.
+// frame of the demo's scene (update and drawing), the update alone, the fixed
+// cost of a frame, a hand-written reference loop and the memory roof, all
+// reported as ratios from one run.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -63,6 +64,34 @@ void FrameDraw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The update alone, as a frame runs it, at a step short enough that no
+// particle of the demo's fountain dies during the run.
+void UpdateOnly(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    Vantrix::detail::UpdateRuntime runtime;
+    for (auto _ : state) runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same update with every slice on the calling thread: its CPU time is
+// the update's own cost, which other load on the machine barely changes.
+void UpdateOnlyOneThread(benchmark::State& state) {
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::callingThreadOnly);
+    UpdateOnly(state);
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::automatic);
+}
+
+// What no update can beat: two threads reading and writing every byte of
+// every particle record once.
+void MemoryRoof(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    bench::ReferenceLoop loop(scene->emitter, scene->earth);
+    for (auto _ : state) loop.touchEveryByte();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void Reference(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
@@ -100,6 +129,9 @@ BENCHMARK(AllocFree)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark:
 BENCHMARK(FrameTotal)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameTotalOneThread)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateOnlyOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemoryRoof)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrameWorkerPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -119,6 +151,10 @@ void printRatios(const bench::RatioReporter& r) {
                           "target >= 0.7 at 1e5 and 1e6");
         bench::printRatio(r, "DrawParticles (null GL) / reference, " + std::string(n), draw, reference, "");
     }
+    bench::printRatio(r, "update alone / memory roof (time), 1000000", r.seconds("UpdateOnly/1000000/real_time"),
+                      r.seconds("MemoryRoof/1000000/real_time"), "");
+    bench::printRatio(r, "update throughput vs memory roof, 1000000", r.seconds("MemoryRoof/1000000/real_time"),
+                      r.seconds("UpdateOnly/1000000/real_time"), "target >= 0.8");
     for (const char* n : {"1000", "10000", "100000", "1000000"}) {
         bench::printRatio(r, "BuildParticles / alloc+free records, " + std::string(n),
                           r.seconds(std::string("Build/") + n), r.seconds(std::string("AllocFree/") + n),

@@ -497,3 +497,68 @@ TEST(ParticleUpdatePartitionTest, WorkerTouchesOnlyItsOwnParticles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first whole number of counter ticks after which a colour step of
+// stepTime seconds is due, by the comparison the update makes: elapsed
+// milliseconds (ticks / ticks per ms), in seconds, at least the step time.
+long long firstDueTick(double stepTime) {
+    const double ticksPerMs = static_cast<double>(seam::counterFrequency()) / 1000.0;
+    auto due = [&](long long ticks) { return static_cast<double>(ticks) / ticksPerMs / 1000.0 >= stepTime; };
+    long long low = 0;                                                      // not due
+    long long high = static_cast<long long>(stepTime * 1e3 * ticksPerMs) + 1000;  // due
+    while (high - low > 1) {
+        const long long middle = low + (high - low) / 2;
+        (due(middle) ? high : low) = middle;
+    }
+    return high;
+}
+
+}  // namespace
+
+// The update rules a step out early by a cheaper test; near the step time the
+// exact comparison still decides, so a step comes at exactly the tick it is due.
+TEST_F(ParticleUpdateTest, ColorStepComesAtTheFirstTickItIsDue) {
+    struct Row {
+        const char* name;
+        bool infiniteLife;
+        double time;  // lifeSpan when finite (four segments), colour change time when infinite
+    };
+    const Row rows[] = {
+        {"finite, 6 s", false, 6.0},
+        {"finite, 0.3 s", false, 0.3},
+        {"finite, a third of a second", false, 1.0 / 3.0},
+        {"finite, 7.77 s", false, 7.77},
+        {"finite, 1 ms", false, 1e-3},
+        {"finite, 123456.789 s", false, 123456.789},
+        {"infinite, 0.5 s", true, 0.5},
+        {"infinite, 0.1 s", true, 0.1},
+        {"infinite, a third of a second", true, 1.0 / 3.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSetup setup;
+        setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        setup.infiniteLife = row.infiniteLife;
+        setup.colorChangeTime = row.infiniteLife ? row.time : 0.0;
+        build(setup);
+        if (HasFatalFailure()) return;
+        if (!row.infiniteLife) {
+            p->lifeSpan = row.time;
+            p->life = row.time;
+        }
+        const double stepTime = row.infiniteLife ? row.time : row.time / 4.0;
+        const long long due = firstDueTick(stepTime);
+        for (const long long ticks : {due - 1, due}) {
+            SCOPED_TRACE("ticks since the timer started " + std::to_string(ticks));
+            p->colorStep = 0;
+            p->colorTarget = p->colorHead->next;
+            p->colorTimer = now() - ticks;
+            update(0.0);
+            EXPECT_EQ(p->colorStep, ticks == due ? 1 : 0);
+        }
+    }
+}
