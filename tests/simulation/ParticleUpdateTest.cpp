@@ -27,6 +27,18 @@ protected:
 
     void update(double dt) { particleThread(p->threadIndex, dt, &e); }
 
+    // A fresh emitter with four colours, life 6 s, built as above.
+    void rebuildWithFourColors(bool infiniteLife, double colorChangeTime) {
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSetup setup;
+        setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+        setup.life = 6.0;
+        setup.infiniteLife = infiniteLife;
+        setup.colorChangeTime = colorChangeTime;
+        build(setup);
+    }
+
     long long now() {
         long long stamp = 0;
         e.StartCounter(&stamp);
@@ -317,14 +329,7 @@ TEST_F(ParticleUpdateTest, ColorStepsFollowTheCounter) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Vantrix::Emitter fresh;
-        e = fresh;
-        PoolSetup setup;
-        setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-        setup.life = 6.0;
-        setup.infiniteLife = row.infiniteLife;
-        setup.colorChangeTime = row.colorChangeTime;
-        build(setup);
+        rebuildWithFourColors(row.infiniteLife, row.colorChangeTime);
         if (HasFatalFailure()) return;
 
         long long lastStep = p->colorTimer;
@@ -538,13 +543,7 @@ TEST_F(ParticleUpdateTest, ColorStepComesAtTheFirstTickItIsDue) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Vantrix::Emitter fresh;
-        e = fresh;
-        PoolSetup setup;
-        setup.colors = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
-        setup.infiniteLife = row.infiniteLife;
-        setup.colorChangeTime = row.infiniteLife ? row.time : 0.0;
-        build(setup);
+        rebuildWithFourColors(row.infiniteLife, row.infiniteLife ? row.time : 0.0);
         if (HasFatalFailure()) return;
         if (!row.infiniteLife) {
             p->lifeSpan = row.time;
