@@ -180,12 +180,63 @@ PassSettings::PassSettings(const Emitter& e, const PassClock& clock, double dt)
     }
 }
 
+namespace {
+
+// With no line to draw and gravity alone acting, particles are updated in
+// blocks: the steps before the forces for the whole block, then each gravity
+// point's law over the block, then the ages in pool order. Every particle
+// still takes its own steps in its own order, and resets (with their random
+// draws) still come in pool order; what changes is that the square roots and
+// divisions of different particles overlap instead of waiting on one another.
+constexpr int kBlock = 32;
+
+void updateBlock(const FramePass& pass, Particle* const* block, int count) {
+    const PassSettings& s = pass.settings;
+    for (int j = 0; j < count; ++j) {
+        Particle& p = *block[j];
+        integrateMotion(s, p);
+        updateColor(s, pass.clock, p);
+        fade(s, p);
+        for (int k = 0; k < 3; ++k) p.acceleration[k] = 0.0;
+    }
+    for (const ForceLink* link = s.gravity; link; link = link->next) {
+        const GravityPoint& point = *link->gravityPoint();
+        double added[kBlock][3];
+        bool adds[kBlock];
+        for (int j = 0; j < count; ++j) {
+            adds[j] = gravityAcceleration(point.position, point.mass, block[j]->position, added[j]);
+        }
+        for (int j = 0; j < count; ++j) {
+            if (!adds[j]) continue;
+            for (int k = 0; k < 3; ++k) block[j]->acceleration[k] = added[j][k] + block[j]->acceleration[k];
+        }
+    }
+    for (int j = 0; j < count; ++j) age(*pass.emitter, s, *block[j]);
+}
+
+}  // namespace
+
 void runSliceTask(const SliceTask& task) {
     const FramePass& pass = *task.pass;
-    for (std::size_t i = task.begin; i < task.end; ++i) {
-        Particle& p = *task.pool[i];
-        if (p.active) updateParticle(pass, p, task.lines);
+    if (task.lines || pass.settings.drawsForceLines || pass.settings.charge) {
+        for (std::size_t i = task.begin; i < task.end; ++i) {
+            Particle& p = *task.pool[i];
+            if (p.active) updateParticle(pass, p, task.lines);
+        }
+        return;
     }
+    Particle* block[kBlock];
+    int count = 0;
+    for (std::size_t i = task.begin; i < task.end; ++i) {
+        Particle* p = task.pool[i];
+        if (!p->active) continue;
+        block[count++] = p;
+        if (count == kBlock) {
+            updateBlock(pass, block, count);
+            count = 0;
+        }
+    }
+    if (count) updateBlock(pass, block, count);
 }
 
 }  // namespace detail

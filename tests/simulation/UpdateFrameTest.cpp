@@ -48,7 +48,16 @@ protected:
         return fakegl::callStrings();
     }
 
-    static void expectFrameGivesWhatTheWorkersGiveInTurn();
+    // With a charge point, or with gravity points alone (the update then
+    // takes the particles in blocks).
+    enum class Points { gravityAndCharge, gravityOnly };
+    static void expectFrameGivesWhatTheWorkersGiveInTurn(Points points);
+    static void expectFrameGivesWhatTheWorkersGiveInTurn() {
+        for (Points points : {Points::gravityAndCharge, Points::gravityOnly}) {
+            SCOPED_TRACE(points == Points::gravityOnly ? "gravity points only" : "gravity and charge points");
+            expectFrameGivesWhatTheWorkersGiveInTurn(points);
+        }
+    }
     static void expectForceLinesAfterTheJoinsWorkerByWorker();
 
     // What DrawParticles alone draws for the emitter as it is now.
@@ -64,8 +73,9 @@ protected:
 };
 
 // Particles in flight, each in a different state: moving, stepping colour,
-// fading, at the end of life; under a gravity and a charge point.
-void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn() {
+// fading, at the end of life; under a gravity and a charge point, or two
+// gravity points.
+void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn(Points points) {
     Vantrix::Emitter e;
     std::vector<Particle*> pool;
     PoolSetup setup;
@@ -84,8 +94,15 @@ void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn() {
     Vantrix::ChargePoint charge;
     ASSERT_EQ(charge.SetCharge(1e-3), 0);
     ASSERT_EQ(charge.SetPosition(0.0f, 5.0f, -25.0f), 0);
+    Vantrix::GravityPoint moon;
+    ASSERT_EQ(moon.SetMass(7.3e22), 0);
+    ASSERT_EQ(moon.SetPosition(0.0f, 384400000.0f, -25.0f), 0);
     ASSERT_EQ(Vantrix::Join(&e, &earth, nullptr), 0);
-    ASSERT_EQ(Vantrix::Join(&e, nullptr, &charge), 0);
+    if (points == Points::gravityAndCharge) {
+        ASSERT_EQ(Vantrix::Join(&e, nullptr, &charge), 0);
+    } else {
+        ASSERT_EQ(Vantrix::Join(&e, &moon, nullptr), 0);
+    }
 
     for (int i = 0; i < 36; ++i) {  // the last four stay inactive
         Particle& p = *pool[i];
