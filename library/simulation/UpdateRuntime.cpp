@@ -56,6 +56,8 @@ void UpdateRuntime::reserveForceLines(const Emitter& emitter) {
 
 void UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& clock) {
     const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
+    // The pool as it is now (its first frame included) decides where it runs.
+    listPool(*emitter, slices_ > 0 ? slices_ : 1);
     WorkerPool* pool = nullptr;
     if (mode == testing::UpdateThreads::pool ||
         (mode == testing::UpdateThreads::automatic && pool_.size() >= kParallelThreshold)) {
