@@ -98,14 +98,15 @@ public:
     // m/s per axis; the z range is stored as (0, 0) on a 2D emitter. Always 0.
     int SetParticleVelocity(double x0, double x1, double y0, double y1, double z0, double z1);
     // Velocity shapes: while one is set, every particle reset from then on
-    // gets a speed uniform in [minSpeed, maxSpeed] (m/s) along a direction
-    // uniform over the shape, in place of the per-axis ranges above (which
-    // stay stored, and which BuildPathLine keeps using for its mean
-    // velocity). Particles already in flight keep their velocity. The
-    // settings are copied and moved with the emitter.
+    // (by BuildParticles, ResetParticles or the end of its life) gets a speed
+    // uniform in [minSpeed, maxSpeed] (m/s) along a direction uniform over
+    // the shape, in place of the per-axis ranges above. Those ranges stay
+    // stored (SetParticleVelocity still sets them) and BuildPathLine keeps
+    // using their means. Particles in flight keep their velocity. The last
+    // shape set holds; copies and moves of the emitter carry it.
     // A direction uniform over the sphere; over the circle in the x-y plane
-    // on a 2D emitter. Codes, tested in this order: 1: a speed negative, NaN
-    // or infinite, or minSpeed > maxSpeed. Nothing changes on a refusal.
+    // on a 2D emitter. 1: a speed negative, NaN or infinite, or
+    // minSpeed > maxSpeed; nothing changes then.
     int SetVelocitySphere(double minSpeed, double maxSpeed);
     // A direction uniform over the spherical cap within halfAngleDegrees of
     // the axis (any length; 180 is the whole sphere, 0 the axis alone). On a
@@ -169,8 +170,8 @@ public:
     // 3: no colour in the sequence or particleNumber < 1.
     int BuildParticles();
     // Gives a particle of this emitter's pool fresh random properties (drawn
-    // from the current ranges and box), its first colour again, and makes it
-    // inactive. A null particle is left alone. Always 0.
+    // from the current ranges, velocity shape and box), its first colour
+    // again, and makes it inactive. A null particle is left alone. Always 0.
     int ResetParticles(Particles* particle);
 
     // ---- Timing.
@@ -220,10 +221,14 @@ public:
     // ---- Path line preview.
 
     // Appends the path of an average particle under the joined gravity points,
-    // one sample per 0.0002 s of particleLife[0]. Always 0.
+    // one sample per 0.0002 s of particleLife[0]. Its start velocity is the
+    // mean of the per-axis ranges, also while a velocity shape is set. Always 0.
     int BuildPathLine();
     // Draws the path as white segments. 1: show is false; 2: no path built.
     int DrawPathLine(bool show);
+    // Releases every sample of the path; DrawPathLine then returns 2 until the
+    // next BuildPathLine, which starts a new path from scratch. Always 0.
+    int ClearPathLine();
 
     // ---- State. Members are public, and their order is part of the binary
     // layout that clients may rely on: it does not change within a major
