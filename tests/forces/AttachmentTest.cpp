@@ -29,6 +29,31 @@ const ForceLink* lastLink(const ForceLink* head) {
     return head;
 }
 
+// One call of Join or Unjoin and the code it should return.
+struct CallRow {
+    const char* name;
+    Emitter* emitter;
+    GravityPoint* gravity;
+    ChargePoint* charge;
+    int code;
+};
+
+// Each list is the one link given (or empty for null), with its cursor and
+// newest-link members on it.
+void expectListsHeldOnly(const Emitter& emitter, const ForceLink* gravity, const ForceLink* charge) {
+    EXPECT_EQ(emitter.gravityHead, gravity);
+    EXPECT_EQ(emitter.gravityIter, gravity);
+    EXPECT_EQ(emitter.gravityNew, gravity);
+    EXPECT_EQ(emitter.chargeHead, charge);
+    EXPECT_EQ(emitter.chargeIter, charge);
+    EXPECT_EQ(emitter.chargeNew, charge);
+    for (const ForceLink* link : {gravity, charge}) {
+        if (link) {
+            EXPECT_EQ(link->next, nullptr);
+        }
+    }
+}
+
 class AttachmentTest : public ::testing::Test {
 protected:
     void SetUp() override { fakegl::reset(); }
@@ -55,13 +80,7 @@ TEST_F(AttachmentTest, JoinRefusesWithoutChangingTheLists) {
     Emitter emitter;
     GravityPoint gravity;
     ChargePoint charge;
-    struct Row {
-        const char* name;
-        Emitter* emitter;
-        GravityPoint* gravity;
-        ChargePoint* charge;
-        int code;
-    } rows[] = {
+    const CallRow rows[] = {
         {"no emitter, no point", nullptr, nullptr, nullptr, 1},
         {"no emitter, gravity", nullptr, &gravity, nullptr, 1},
         {"no emitter, charge", nullptr, nullptr, &charge, 1},
@@ -69,15 +88,10 @@ TEST_F(AttachmentTest, JoinRefusesWithoutChangingTheLists) {
         {"no point", &emitter, nullptr, nullptr, 2},
         {"both points", &emitter, &gravity, &charge, 3},
     };
-    for (const Row& row : rows) {
+    for (const CallRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Vantrix::Join(row.emitter, row.gravity, row.charge), row.code);
-        EXPECT_EQ(emitter.gravityHead, nullptr);
-        EXPECT_EQ(emitter.gravityIter, nullptr);
-        EXPECT_EQ(emitter.gravityNew, nullptr);
-        EXPECT_EQ(emitter.chargeHead, nullptr);
-        EXPECT_EQ(emitter.chargeIter, nullptr);
-        EXPECT_EQ(emitter.chargeNew, nullptr);
+        expectListsHeldOnly(emitter, nullptr, nullptr);
     }
 }
 
@@ -211,15 +225,9 @@ TEST_F(AttachmentTest, UnjoinRefusesWithoutChangingTheLists) {
     ChargePoint joinedCharge, otherCharge;
     ASSERT_EQ(Vantrix::Join(&emitter, &joinedGravity, nullptr), 0);
     ASSERT_EQ(Vantrix::Join(&emitter, nullptr, &joinedCharge), 0);
-    const ForceLink* gravityLink = emitter.gravityHead;
-    const ForceLink* chargeLink = emitter.chargeHead;
-    struct Row {
-        const char* name;
-        Emitter* emitter;
-        GravityPoint* gravity;
-        ChargePoint* charge;
-        int code;
-    } rows[] = {
+    const ForceLink* const gravityLink = emitter.gravityHead;
+    const ForceLink* const chargeLink = emitter.chargeHead;
+    const CallRow rows[] = {
         {"no emitter, no point", nullptr, nullptr, nullptr, 1},
         {"no emitter, joined points", nullptr, &joinedGravity, &joinedCharge, 1},
         {"no point", &emitter, nullptr, nullptr, 2},
@@ -227,17 +235,12 @@ TEST_F(AttachmentTest, UnjoinRefusesWithoutChangingTheLists) {
         {"charge point never joined", &emitter, nullptr, &otherCharge, 2},
         {"neither of two points joined", &emitter, &otherGravity, &otherCharge, 2},
     };
-    for (const Row& row : rows) {
+    for (const CallRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Vantrix::Unjoin(row.emitter, row.gravity, row.charge), row.code);
-        EXPECT_EQ(pointsOf(emitter.gravityHead), (std::vector<void*>{&joinedGravity}));
-        EXPECT_EQ(pointsOf(emitter.chargeHead), (std::vector<void*>{&joinedCharge}));
-        EXPECT_EQ(emitter.gravityHead, gravityLink);
-        EXPECT_EQ(emitter.chargeHead, chargeLink);
-        EXPECT_EQ(emitter.gravityIter, gravityLink);
-        EXPECT_EQ(emitter.gravityNew, gravityLink);
-        EXPECT_EQ(emitter.chargeIter, chargeLink);
-        EXPECT_EQ(emitter.chargeNew, chargeLink);
+        expectListsHeldOnly(emitter, gravityLink, chargeLink);
+        EXPECT_EQ(gravityLink->point, &joinedGravity);
+        EXPECT_EQ(chargeLink->point, &joinedCharge);
     }
 }
 
@@ -274,12 +277,7 @@ TEST_F(AttachmentTest, UnjoinRemovesEveryLinkOfThePointAndKeepsTheOrder) {
 
     // Emptied lists, then joined again from scratch.
     EXPECT_EQ(Vantrix::Unjoin(&emitter, &g3, &c2), 0);
-    EXPECT_EQ(emitter.gravityHead, nullptr);
-    EXPECT_EQ(emitter.gravityIter, nullptr);
-    EXPECT_EQ(emitter.gravityNew, nullptr);
-    EXPECT_EQ(emitter.chargeHead, nullptr);
-    EXPECT_EQ(emitter.chargeIter, nullptr);
-    EXPECT_EQ(emitter.chargeNew, nullptr);
+    expectListsHeldOnly(emitter, nullptr, nullptr);
     EXPECT_EQ(Vantrix::Unjoin(&emitter, &g3, &c2), 2);
     ASSERT_EQ(Vantrix::Join(&emitter, nullptr, &c1), 0);
     EXPECT_EQ(pointsOf(emitter.chargeHead), (std::vector<void*>{&c1}));
