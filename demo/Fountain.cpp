@@ -19,6 +19,25 @@ void ConfigureFountain(Vantrix::Emitter& emitter, int particleCount, unsigned in
     emitter.SetParticleAcceleration(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 }
 
+void SetFountainVelocity(Vantrix::Emitter& emitter, FountainVelocity velocity)
+{
+    switch (velocity) {
+    case FountainVelocity::ranges: emitter.SetVelocityRanges(); break;
+    case FountainVelocity::cone: emitter.SetVelocityCone(0.0, 1.0, 0.0, 25.0, 8.0, 13.0); break;
+    case FountainVelocity::sphere: emitter.SetVelocitySphere(6.0, 10.0); break;
+    }
+}
+
+FountainVelocity NextFountainVelocity(FountainVelocity velocity)
+{
+    switch (velocity) {
+    case FountainVelocity::ranges: return FountainVelocity::cone;
+    case FountainVelocity::cone: return FountainVelocity::sphere;
+    case FountainVelocity::sphere: break;
+    }
+    return FountainVelocity::ranges;
+}
+
 void ConfigureEarth(Vantrix::GravityPoint& earth)
 {
     earth.SetMass(5.972e24);

@@ -12,6 +12,15 @@
 // acceleration. BuildParticles and ActivateEmitter are left to the caller.
 void ConfigureFountain(Vantrix::Emitter& emitter, int particleCount, unsigned int* textureName);
 
+// The fountain's velocity, cycled by the demo's key s: the per-axis ranges
+// above; a cone of 25 degrees about straight up at 8 to 13 m/s; a sphere at
+// 6 to 10 m/s. Speeds of the same order as the ranges' (about 9 m/s on
+// average). Takes effect for the particles emitted from then on.
+enum class FountainVelocity { ranges, cone, sphere };
+void SetFountainVelocity(Vantrix::Emitter& emitter, FountainVelocity velocity);
+// The one after velocity in the cycle ranges, cone, sphere, ranges, ...
+FountainVelocity NextFountainVelocity(FountainVelocity velocity);
+
 // A point with the Earth's mass one Earth radius below the emitter: about
 // 9.79 m/s² straight down at the emitter.
 void ConfigureEarth(Vantrix::GravityPoint& earth);

@@ -64,6 +64,12 @@ void toggleForceLines(Point* point, bool* toggle)
     }
 }
 
+void cycleFountainVelocity()
+{
+    fountainVelocity = NextFountainVelocity(fountainVelocity);
+    SetFountainVelocity(myEmitter, fountainVelocity);
+}
+
 }  // namespace
 
 int HandleKeyDown(SDLKey key, bool* done)
@@ -76,6 +82,7 @@ int HandleKeyDown(SDLKey key, bool* done)
     case SDLK_g: toggleForceLines(&myGravityPoint, &gravityForceToggle); break;
     case SDLK_m: toggleManualBurst(); break;
     case SDLK_n: myEmitter.manualBurst(); break;
+    case SDLK_s: cycleFountainVelocity(); break;
     case SDLK_u: newRandomColors(); break;
     case SDLK_v: toggleVelAccelLines(); break;
     default: break;

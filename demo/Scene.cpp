@@ -12,6 +12,7 @@ bool velAccelToggle = false;
 bool chargeForceToggle = false;
 bool gravityForceToggle = false;
 bool manualBurstToggle = false;
+FountainVelocity fountainVelocity = FountainVelocity::ranges;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <vantrix/Vantrix.h>
 
+#include "Fountain.h"
 #include "TextureImage.h"
 
 // The scene's objects, constructed in this order before main runs and
@@ -18,6 +19,8 @@ extern bool velAccelToggle;
 extern bool chargeForceToggle;
 extern bool gravityForceToggle;
 extern bool manualBurstToggle;
+// The fountain's velocity as key s last set it; the per-axis ranges at start.
+extern FountainVelocity fountainVelocity;
 
 // Builds the fountain: particleCount particles (250 textured quads drawn with
 // texture->textureName, read at every draw, and the rest as points) born at

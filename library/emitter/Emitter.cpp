@@ -207,6 +207,7 @@ static void copyMembers(Emitter& to, const Emitter& from) {
 
 void Emitter::copyFrom(const Emitter& other) {
     copyMembers(*this, other);
+    velocityShape_ = other.velocityShape_;
     particleHead = particleIter = particleNew = nullptr;
     colorHead = colorIter = colorNew = nullptr;
     pathHead = pathIter = pathNew = pathTail = nullptr;
@@ -242,6 +243,7 @@ void Emitter::copyFrom(const Emitter& other) {
 
 void Emitter::takeFrom(Emitter& other) noexcept {
     copyMembers(*this, other);
+    velocityShape_ = other.velocityShape_;
     runtime_ = other.runtime_;
     other.runtime_ = nullptr;
     poolStorage_ = other.poolStorage_;

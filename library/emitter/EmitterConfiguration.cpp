@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "emitter/VelocityShape.h"
+
 namespace Vantrix {
 namespace {
 
@@ -51,6 +53,21 @@ int Emitter::SetParticleRadius(double first, double second) {
 
 int Emitter::SetParticleVelocity(double x0, double x1, double y0, double y1, double z0, double z1) {
     storeAxisRanges(particleVelocity, is2D, x0, x1, y0, y1, z0, z1);
+    return 0;
+}
+
+int Emitter::SetVelocitySphere(double minSpeed, double maxSpeed) {
+    return detail::makeVelocitySphere(minSpeed, maxSpeed, &velocityShape_);
+}
+
+int Emitter::SetVelocityCone(double axisX, double axisY, double axisZ, double halfAngleDegrees, double minSpeed,
+                             double maxSpeed) {
+    const double axis[3] = {axisX, axisY, axisZ};
+    return detail::makeVelocityCone(axis, halfAngleDegrees, minSpeed, maxSpeed, is2D, &velocityShape_);
+}
+
+int Emitter::SetVelocityRanges() {
+    velocityShape_.shaped = false;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "emitter/ParticlePool.h"
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
+#include "emitter/VelocityShape.h"
 
 namespace Vantrix {
 
@@ -139,7 +140,11 @@ int Emitter::ResetParticles(Particles* particle) {
     p.mass = drawFromRange(particleMass);
     p.charge = drawFromRange(particleCharge);
     p.radius = drawFromRange(particleRadius);
-    for (int k = 0; k < 3; ++k) p.velocity[k] = drawFromRange(particleVelocity[k]);
+    if (velocityShape_.shaped) {
+        detail::drawShapedVelocity(velocityShape_, is2D, p.velocity);
+    } else {
+        for (int k = 0; k < 3; ++k) p.velocity[k] = drawFromRange(particleVelocity[k]);
+    }
 
     // Uniform in the box of edge lengths emitterSize centred on emitterPosition.
     for (int k = 0; k < 3; ++k) {

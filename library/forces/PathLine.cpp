@@ -92,6 +92,12 @@ int Emitter::BuildPathLine() {
     return 0;
 }
 
+int Emitter::ClearPathLine() {
+    detail::deleteChain(pathHead);
+    pathHead = pathIter = pathNew = pathTail = nullptr;
+    return 0;
+}
+
 int Emitter::DrawPathLine(bool show) {
     if (!show) return 1;
     if (!pathHead) return 2;

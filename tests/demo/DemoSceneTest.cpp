@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -20,6 +22,7 @@ protected:
         myGravityPoint = Vantrix::GravityPoint(1);
         myChargePoint = Vantrix::ChargePoint(1);
         autoBurstToggle = velAccelToggle = chargeForceToggle = gravityForceToggle = manualBurstToggle = false;
+        fountainVelocity = FountainVelocity::ranges;
         ASSERT_EQ(SetupScene(particleCount, &texture), 0);
     }
 
@@ -162,6 +165,60 @@ TEST_F(DemoScene, UGivesAllThreeColorsNewRandomComponentsAtEachPress)
         EXPECT_NE(first[i], original[i]);
         EXPECT_NE(second[i], first[i]);
     }
+}
+
+// What the particles reset from now on fly with: every one is reset once and
+// its speed and angle from straight up are taken.
+struct Spread {
+    double leastSpeed = 1e9, greatestSpeed = 0.0;
+    double widestAngleFromUp = 0.0;  // degrees
+    bool outsideTheRangesBox = false;
+};
+
+Spread spreadOfResets()
+{
+    Spread s;
+    for (Vantrix::Emitter::Particles* p = myEmitter.particleHead; p; p = p->next) {
+        myEmitter.ResetParticles(p);
+        const double* v = p->velocity;
+        const double speed = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        s.leastSpeed = std::min(s.leastSpeed, speed);
+        s.greatestSpeed = std::max(s.greatestSpeed, speed);
+        s.widestAngleFromUp = std::max(s.widestAngleFromUp, std::acos(v[1] / speed) * 180.0 / 3.14159265358979);
+        if (std::fabs(v[0]) > 3.0 || v[1] < -3.0 || v[1] > 13.0 || std::fabs(v[2]) > 10.0) {
+            s.outsideTheRangesBox = true;
+        }
+    }
+    return s;
+}
+
+// s cycles the fountain's velocity: ranges, a cone about straight up, a
+// sphere, and the ranges again.
+TEST_F(DemoScene, SCyclesTheFountainVelocityThroughConeAndSphere)
+{
+    const Spread ranges = spreadOfResets();
+    EXPECT_FALSE(ranges.outsideTheRangesBox);
+    EXPECT_GT(ranges.widestAngleFromUp, 90.0);
+
+    press(SDLK_s);
+    EXPECT_EQ(fountainVelocity, FountainVelocity::cone);
+    const Spread cone = spreadOfResets();
+    EXPECT_GE(cone.leastSpeed, 8.0);
+    EXPECT_LE(cone.greatestSpeed, 13.0);
+    EXPECT_LE(cone.widestAngleFromUp, 25.0 + 1e-9);
+
+    press(SDLK_s);
+    EXPECT_EQ(fountainVelocity, FountainVelocity::sphere);
+    const Spread sphere = spreadOfResets();
+    EXPECT_GE(sphere.leastSpeed, 6.0);
+    EXPECT_LE(sphere.greatestSpeed, 10.0);
+    EXPECT_GT(sphere.widestAngleFromUp, 150.0);
+    EXPECT_TRUE(sphere.outsideTheRangesBox);
+
+    press(SDLK_s);
+    EXPECT_EQ(fountainVelocity, FountainVelocity::ranges);
+    EXPECT_FALSE(spreadOfResets().outsideTheRangesBox);
+    EXPECT_FALSE(done);
 }
 
 TEST_F(DemoScene, EscapeEndsTheLoopAndOtherKeysDoNothing)

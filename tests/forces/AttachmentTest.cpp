@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "FakeGL.h"
 #include "ForceTestSupport.h"
+#include "simulation/UpdateRuntime.h"
 
 using Vantrix::ChargePoint;
 using Vantrix::Emitter;
@@ -25,6 +27,31 @@ std::vector<void*> pointsOf(const ForceLink* head) {
 const ForceLink* lastLink(const ForceLink* head) {
     while (head && head->next) head = head->next;
     return head;
+}
+
+// One call of Join or Unjoin and the code it should return.
+struct CallRow {
+    const char* name;
+    Emitter* emitter;
+    GravityPoint* gravity;
+    ChargePoint* charge;
+    int code;
+};
+
+// Each list is the one link given (or empty for null), with its cursor and
+// newest-link members on it.
+void expectListsHeldOnly(const Emitter& emitter, const ForceLink* gravity, const ForceLink* charge) {
+    EXPECT_EQ(emitter.gravityHead, gravity);
+    EXPECT_EQ(emitter.gravityIter, gravity);
+    EXPECT_EQ(emitter.gravityNew, gravity);
+    EXPECT_EQ(emitter.chargeHead, charge);
+    EXPECT_EQ(emitter.chargeIter, charge);
+    EXPECT_EQ(emitter.chargeNew, charge);
+    for (const ForceLink* link : {gravity, charge}) {
+        if (link) {
+            EXPECT_EQ(link->next, nullptr);
+        }
+    }
 }
 
 class AttachmentTest : public ::testing::Test {
@@ -53,13 +80,7 @@ TEST_F(AttachmentTest, JoinRefusesWithoutChangingTheLists) {
     Emitter emitter;
     GravityPoint gravity;
     ChargePoint charge;
-    struct Row {
-        const char* name;
-        Emitter* emitter;
-        GravityPoint* gravity;
-        ChargePoint* charge;
-        int code;
-    } rows[] = {
+    const CallRow rows[] = {
         {"no emitter, no point", nullptr, nullptr, nullptr, 1},
         {"no emitter, gravity", nullptr, &gravity, nullptr, 1},
         {"no emitter, charge", nullptr, nullptr, &charge, 1},
@@ -67,15 +88,10 @@ TEST_F(AttachmentTest, JoinRefusesWithoutChangingTheLists) {
         {"no point", &emitter, nullptr, nullptr, 2},
         {"both points", &emitter, &gravity, &charge, 3},
     };
-    for (const Row& row : rows) {
+    for (const CallRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Vantrix::Join(row.emitter, row.gravity, row.charge), row.code);
-        EXPECT_EQ(emitter.gravityHead, nullptr);
-        EXPECT_EQ(emitter.gravityIter, nullptr);
-        EXPECT_EQ(emitter.gravityNew, nullptr);
-        EXPECT_EQ(emitter.chargeHead, nullptr);
-        EXPECT_EQ(emitter.chargeIter, nullptr);
-        EXPECT_EQ(emitter.chargeNew, nullptr);
+        expectListsHeldOnly(emitter, nullptr, nullptr);
     }
 }
 
@@ -199,6 +215,200 @@ TEST_F(AttachmentTest, CopiedEmitterHasItsOwnLinksToTheSamePoints) {
     Vantrix::Join(&copy, &g2, nullptr);
     EXPECT_EQ(pointsOf(copy.gravityHead), (std::vector<void*>{&g1, &g2}));
     EXPECT_EQ(pointsOf(original.gravityHead), (std::vector<void*>{&g1}));
+}
+
+// ---- Unjoin.
+
+TEST_F(AttachmentTest, UnjoinRefusesWithoutChangingTheLists) {
+    Emitter emitter;
+    GravityPoint joinedGravity, otherGravity;
+    ChargePoint joinedCharge, otherCharge;
+    ASSERT_EQ(Vantrix::Join(&emitter, &joinedGravity, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&emitter, nullptr, &joinedCharge), 0);
+    const ForceLink* const gravityLink = emitter.gravityHead;
+    const ForceLink* const chargeLink = emitter.chargeHead;
+    const CallRow rows[] = {
+        {"no emitter, no point", nullptr, nullptr, nullptr, 1},
+        {"no emitter, joined points", nullptr, &joinedGravity, &joinedCharge, 1},
+        {"no point", &emitter, nullptr, nullptr, 2},
+        {"gravity point never joined", &emitter, &otherGravity, nullptr, 2},
+        {"charge point never joined", &emitter, nullptr, &otherCharge, 2},
+        {"neither of two points joined", &emitter, &otherGravity, &otherCharge, 2},
+    };
+    for (const CallRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Vantrix::Unjoin(row.emitter, row.gravity, row.charge), row.code);
+        expectListsHeldOnly(emitter, gravityLink, chargeLink);
+        EXPECT_EQ(gravityLink->point, &joinedGravity);
+        EXPECT_EQ(chargeLink->point, &joinedCharge);
+    }
+}
+
+// Every link to the point goes, the others keep their order, and the cursors
+// that sat on a removed link move to the last remaining one, so that the
+// next Join still appends at the end.
+TEST_F(AttachmentTest, UnjoinRemovesEveryLinkOfThePointAndKeepsTheOrder) {
+    Emitter emitter;
+    GravityPoint g1, g2, g3;
+    ChargePoint c1, c2, c3;
+    for (GravityPoint* g : {&g1, &g2, &g1}) ASSERT_EQ(Vantrix::Join(&emitter, g, nullptr), 0);
+    for (ChargePoint* c : {&c1, &c2}) ASSERT_EQ(Vantrix::Join(&emitter, nullptr, c), 0);
+
+    EXPECT_EQ(Vantrix::Unjoin(&emitter, &g1, nullptr), 0);
+    EXPECT_EQ(pointsOf(emitter.gravityHead), (std::vector<void*>{&g2}));
+    EXPECT_EQ(pointsOf(emitter.chargeHead), (std::vector<void*>{&c1, &c2}));
+    EXPECT_EQ(emitter.gravityIter, emitter.gravityHead);
+    EXPECT_EQ(emitter.gravityNew, emitter.gravityHead);
+    ASSERT_EQ(Vantrix::Join(&emitter, &g3, nullptr), 0);
+    EXPECT_EQ(pointsOf(emitter.gravityHead), (std::vector<void*>{&g2, &g3}));
+
+    // Both at once; a cursor on a link that stays is left alone.
+    ASSERT_EQ(Vantrix::Join(&emitter, nullptr, &c3), 0);
+    EXPECT_EQ(Vantrix::Unjoin(&emitter, &g2, &c1), 0);
+    EXPECT_EQ(pointsOf(emitter.gravityHead), (std::vector<void*>{&g3}));
+    EXPECT_EQ(pointsOf(emitter.chargeHead), (std::vector<void*>{&c2, &c3}));
+    EXPECT_EQ(emitter.chargeIter, lastLink(emitter.chargeHead));
+    EXPECT_EQ(emitter.chargeNew, lastLink(emitter.chargeHead));
+
+    // One of the two given is joined: that is enough.
+    EXPECT_EQ(Vantrix::Unjoin(&emitter, &g1, &c3), 0);
+    EXPECT_EQ(pointsOf(emitter.chargeHead), (std::vector<void*>{&c2}));
+    EXPECT_EQ(emitter.chargeNew, emitter.chargeHead);
+
+    // Emptied lists, then joined again from scratch.
+    EXPECT_EQ(Vantrix::Unjoin(&emitter, &g3, &c2), 0);
+    expectListsHeldOnly(emitter, nullptr, nullptr);
+    EXPECT_EQ(Vantrix::Unjoin(&emitter, &g3, &c2), 2);
+    ASSERT_EQ(Vantrix::Join(&emitter, nullptr, &c1), 0);
+    EXPECT_EQ(pointsOf(emitter.chargeHead), (std::vector<void*>{&c1}));
+}
+
+// An unjoined point adds no acceleration, draws no force line and takes no
+// part in a later path; a path built before keeps its samples.
+TEST_F(AttachmentTest, UnjoinedPointNoLongerActs) {
+    Emitter emitter;
+    Emitter::Particles* particle = buildOneParticle(emitter);
+    ASSERT_NE(particle, nullptr);
+    GravityPoint gravity;
+    ChargePoint charge;
+    gravity.SetMass(1e10);
+    gravity.SetPosition(0.0f, 1.0f, 0.0f);
+    charge.SetCharge(1e-12);
+    charge.SetPosition(0.0f, 0.0f, 1.0f);
+    EnableDevModeForce(&gravity);
+    EnableDevModeForce(&charge);
+    ASSERT_EQ(Vantrix::Join(&emitter, &gravity, nullptr), 0);
+    ASSERT_EQ(Vantrix::Join(&emitter, nullptr, &charge), 0);
+    emitter.SetParticleLife(0.001, 0.001, 0.0);
+    emitter.BuildPathLine();
+    ASSERT_NE(emitter.pathHead, nullptr);
+    const double pathPull = emitter.pathHead->acceleration[1];
+    EXPECT_GT(pathPull, 0.0);
+
+    fakegl::reset();
+    Vantrix::particleThread(particle->threadIndex, 0.0, &emitter);
+    EXPECT_EQ(fakegl::callsNamed("glVertex3f").size(), 4u);
+    EXPECT_GT(particle->acceleration[1], 0.0);
+    EXPECT_LT(particle->acceleration[2], 0.0);
+
+    ASSERT_EQ(Vantrix::Unjoin(&emitter, &gravity, nullptr), 0);
+    fakegl::reset();
+    Vantrix::particleThread(particle->threadIndex, 0.0, &emitter);
+    EXPECT_EQ(fakegl::callsNamed("glVertex3f").size(), 2u) << "the charge point's line alone";
+    EXPECT_EQ(particle->acceleration[0], 0.0);
+    EXPECT_EQ(particle->acceleration[1], 0.0);
+    EXPECT_LT(particle->acceleration[2], 0.0);
+
+    ASSERT_EQ(Vantrix::Unjoin(&emitter, nullptr, &charge), 0);
+    fakegl::reset();
+    Vantrix::particleThread(particle->threadIndex, 0.0, &emitter);
+    EXPECT_TRUE(fakegl::callsNamed("glVertex3f").empty());
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(particle->acceleration[k], 0.0) << k;
+
+    EXPECT_DOUBLE_EQ(emitter.pathHead->acceleration[1], pathPull);
+    ASSERT_EQ(emitter.ClearPathLine(), 0);
+    emitter.BuildPathLine();
+    ASSERT_NE(emitter.pathHead, nullptr);
+    EXPECT_EQ(emitter.pathHead->acceleration[1], 0.0);
+}
+
+// Three emitters share a gravity point and a charge point, and run whole
+// frames (through the update runtime, on the calling thread and on the worker
+// pool). Unjoining the gravity point from one leaves the other two joined;
+// once it is unjoined from all, it is destroyed and the frames go on: under
+// AddressSanitizer or valgrind any read left behind would show.
+TEST_F(AttachmentTest, UnjoinDuringAScenePlaysSafeWithSharedPoints) {
+    namespace seam = Vantrix::detail::testing;
+    for (seam::UpdateThreads threads : {seam::UpdateThreads::callingThreadOnly, seam::UpdateThreads::pool}) {
+        SCOPED_TRACE(threads == seam::UpdateThreads::pool ? "worker pool" : "calling thread");
+        seam::serveUpdatesWith(threads);
+        constexpr int kParticles = 64;
+        auto gravity = std::make_unique<GravityPoint>();
+        auto charge = std::make_unique<ChargePoint>();
+        gravity->SetMass(1e12);
+        gravity->SetPosition(0.0f, 100.0f, 0.0f);
+        charge->SetPosition(100.0f, 0.0f, 0.0f);
+        EnableDevModeForce(gravity.get());
+        EnableDevModeForce(charge.get());
+        Emitter emitters[3];
+        for (Emitter& e : emitters) {
+            e.SetParticleNumber(kParticles);
+            e.SetParticleType1(1, 0);
+            e.SetParticleMass(1.0, 1.0);
+            e.SetParticleLife(100.0, 100.0, 0.0);
+            e.SetNextParticleColor(1.0, 1.0, 1.0, false);
+            ASSERT_EQ(e.BuildParticles(), 0);
+            for (Emitter::Particles* p = e.particleHead; p; p = p->next) p->active = true;
+            ASSERT_EQ(Vantrix::Join(&e, gravity.get(), nullptr), 0);
+            ASSERT_EQ(Vantrix::Join(&e, nullptr, charge.get()), 0);
+        }
+        // Force lines drawn by one frame of e, and whether all its particles
+        // feel the gravity point.
+        auto frame = [](Emitter& e, std::size_t* lines, bool* pulled) {
+            fakegl::reset();
+            e.GenerateParticles();
+            *lines = fakegl::callsNamed("glVertex3f").size() / 2;
+            *pulled = true;
+            for (Emitter::Particles* p = e.particleHead; p; p = p->next) {
+                if (!p->active || !(p->acceleration[1] > 0.0)) *pulled = false;
+            }
+        };
+        std::size_t lines = 0;
+        bool pulled = false;
+        for (Emitter& e : emitters) {
+            frame(e, &lines, &pulled);
+            EXPECT_EQ(lines, 2u * kParticles);
+            EXPECT_TRUE(pulled);
+        }
+
+        EXPECT_EQ(Vantrix::Unjoin(&emitters[1], gravity.get(), nullptr), 0);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            frame(emitters[i], &lines, &pulled);
+            EXPECT_EQ(lines, (i == 1 ? 1u : 2u) * kParticles);
+            EXPECT_EQ(pulled, i != 1);
+            EXPECT_EQ(pointsOf(emitters[i].chargeHead), (std::vector<void*>{charge.get()}));
+        }
+
+        EXPECT_EQ(Vantrix::Unjoin(&emitters[0], gravity.get(), nullptr), 0);
+        EXPECT_EQ(Vantrix::Unjoin(&emitters[2], gravity.get(), charge.get()), 0);
+        gravity.reset();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            frame(emitters[i], &lines, &pulled);
+            EXPECT_EQ(lines, (i == 2 ? 0u : 1u) * kParticles);
+            EXPECT_FALSE(pulled);
+        }
+        // Unjoined everywhere, the charge point can go too.
+        EXPECT_EQ(Vantrix::Unjoin(&emitters[0], nullptr, charge.get()), 0);
+        EXPECT_EQ(Vantrix::Unjoin(&emitters[1], nullptr, charge.get()), 0);
+        charge.reset();
+        for (Emitter& e : emitters) {
+            frame(e, &lines, &pulled);
+            EXPECT_EQ(lines, 0u);
+        }
+    }
+    seam::serveUpdatesWith(seam::UpdateThreads::automatic);
 }
 
 // Every switch: 1 and no change when the flag already has the wanted value.

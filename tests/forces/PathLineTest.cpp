@@ -12,6 +12,7 @@
 
 #include "FakeGL.h"
 #include "ForceTestSupport.h"
+#include "emitter/AllocationCounter.h"
 
 using Vantrix::ChargePoint;
 using Vantrix::Emitter;
@@ -229,6 +230,71 @@ TEST_F(PathLineTest, SecondBuildAppendsAPathOfTheSameLength) {
     // start of the second.
     EXPECT_EQ(emitter.DrawPathLine(true), 0);
     EXPECT_EQ(fakegl::countOf("glBegin"), 19u);
+}
+
+// Clearing releases every sample: the emitter is as if no path had been
+// built (DrawPathLine answers 2 and draws nothing), and the next build starts
+// a path of its own from the emitter, from the configuration of that moment.
+TEST_F(PathLineTest, ClearReleasesThePathAndTheNextBuildStartsAfresh) {
+    EXPECT_EQ(emitter.ClearPathLine(), 0) << "nothing built yet";
+    joinEarth();
+    emitter.SetParticleLife(0.002, 0.002, 0.0);
+    emitter.SetParticleVelocity(1.0, 1.0, 2.0, 2.0, 0.0, 0.0);
+    const long long liveBefore = VantrixTest::liveAllocations();
+    emitter.BuildPathLine();
+    emitter.BuildPathLine();
+    ASSERT_EQ(nodesOf(emitter).size(), 20u);
+    EXPECT_EQ(VantrixTest::liveAllocations(), liveBefore + 20);
+
+    EXPECT_EQ(emitter.ClearPathLine(), 0);
+    EXPECT_EQ(VantrixTest::liveAllocations(), liveBefore);
+    EXPECT_EQ(emitter.pathHead, nullptr);
+    EXPECT_EQ(emitter.pathIter, nullptr);
+    EXPECT_EQ(emitter.pathNew, nullptr);
+    EXPECT_EQ(emitter.pathTail, nullptr);
+    fakegl::reset();
+    EXPECT_EQ(emitter.DrawPathLine(true), 2);
+    EXPECT_TRUE(fakegl::calls().empty());
+    EXPECT_EQ(emitter.ClearPathLine(), 0) << "twice";
+
+    emitter.SetParticleVelocity(-7.0, -7.0, 0.0, 0.0, 0.0, 0.0);
+    emitter.BuildPathLine();
+    Emitter fresh;
+    fresh.CreateEmitter(kEmitterPosition[0], kEmitterPosition[1], kEmitterPosition[2], 1.0, 1.0, 1.0);
+    fresh.SetParticleLife(0.002, 0.002, 0.0);
+    fresh.SetParticleVelocity(-7.0, -7.0, 0.0, 0.0, 0.0, 0.0);
+    Vantrix::Join(&fresh, &earth, nullptr);
+    fresh.BuildPathLine();
+    const std::vector<const PathNode*> rebuilt = nodesOf(emitter);
+    const std::vector<const PathNode*> expected = nodesOf(fresh);
+    ASSERT_EQ(rebuilt.size(), 10u);
+    ASSERT_EQ(expected.size(), 10u);
+    expectWellLinked(emitter);
+    for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+        EXPECT_TRUE(sameSample(*rebuilt[i], *expected[i])) << "sample " << i;
+    }
+    fakegl::reset();
+    EXPECT_EQ(emitter.DrawPathLine(true), 0);
+    EXPECT_EQ(fakegl::countOf("glBegin"), 9u) << "no segment back to the cleared path";
+}
+
+// A velocity shape is for the particles; the path keeps the mean of the
+// per-axis ranges.
+TEST_F(PathLineTest, PathKeepsThePerAxisRangesUnderAVelocityShape) {
+    emitter.SetParticleLife(0.002, 0.002, 0.0);
+    emitter.SetParticleVelocity(1.0, 3.0, 2.0, 2.0, -4.0, 0.0);
+    emitter.BuildPathLine();
+    std::vector<PathNode> plain;
+    for (const PathNode* node : nodesOf(emitter)) plain.push_back(*node);
+    ASSERT_EQ(emitter.ClearPathLine(), 0);
+    ASSERT_EQ(emitter.SetVelocityCone(1.0, 0.0, 0.0, 10.0, 50.0, 60.0), 0);
+    emitter.BuildPathLine();
+    const std::vector<const PathNode*> shaped = nodesOf(emitter);
+    ASSERT_EQ(shaped.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_TRUE(sameSample(*shaped[i], plain[i])) << "sample " << i;
+    }
+    EXPECT_EQ(shaped[0]->velocity[0], 2.0);
 }
 
 // Each segment is its own GL_LINES pair from the previous sample to the next.

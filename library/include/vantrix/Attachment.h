@@ -14,6 +14,17 @@ namespace Vantrix {
 // point twice makes it act twice. The emitter never owns the point.
 VANTRIX_API int Join(Emitter* emitter, GravityPoint* gravity, ChargePoint* charge);
 
+// Removes and releases every link of the emitter to gravity and to charge
+// (either may be null; a point joined several times loses every link). The
+// other links keep their order. From the return on, the emitter's updates and
+// path builds no longer read the removed points, which may then be destroyed;
+// samples of a path built earlier stay. A cursor or newest-link member left on
+// a removed link moves to the last remaining link of its list (null when the
+// list is empty). 1: emitter is null; 2: neither point is joined to it (also
+// when both are null); nothing changes then. Not to be called while the
+// emitter's GenerateParticles or BuildPathLine runs.
+VANTRIX_API int Unjoin(Emitter* emitter, GravityPoint* gravity, ChargePoint* charge);
+
 // Switch a developer visual on or off. The pointer must be valid.
 // 0: switched; 1: the flag already had that value.
 VANTRIX_API int EnableDevModeForce(GravityPoint* point);

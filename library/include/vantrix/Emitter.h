@@ -17,7 +17,23 @@ namespace Vantrix {
 namespace detail {
 class PoolStorage;
 class UpdateRuntime;
-}
+
+// How an emitter draws the velocity of a particle it resets; set through the
+// SetVelocity... operations and read by ResetParticles only. Not part of the
+// interface: its members may change.
+struct VelocityShape {
+    bool shaped = false;         // false: the per-axis ranges particleVelocity
+    double speed[2] = {};        // least and greatest speed, m/s
+    // 3D: the cone's unit axis and two unit vectors completing it to an
+    // orthonormal basis; a sphere is the cone of half-angle pi around z.
+    double axis[3] = {0.0, 0.0, 1.0};
+    double across[2][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
+    double oneMinusCosHalfAngle = 0.0;  // 1 - cos(half-angle), kept exact for narrow cones
+    // 2D: direction of the axis in the x-y plane and the half-angle, radians.
+    double planarAxisAngle = 0.0;
+    double halfAngle = 0.0;
+};
+}  // namespace detail
 
 // A particle source. Units are SI throughout: metres, seconds, kilograms,
 // coulombs. Every operation returning int reports 0 for success and 1, 2 or 3
@@ -81,6 +97,29 @@ public:
     int SetParticleRadius(double first, double second);  // m; always 0
     // m/s per axis; the z range is stored as (0, 0) on a 2D emitter. Always 0.
     int SetParticleVelocity(double x0, double x1, double y0, double y1, double z0, double z1);
+    // Velocity shapes: while one is set, every particle reset from then on
+    // (by BuildParticles, ResetParticles or the end of its life) gets a speed
+    // uniform in [minSpeed, maxSpeed] (m/s) along a direction uniform over
+    // the shape, in place of the per-axis ranges above. Those ranges stay
+    // stored (SetParticleVelocity still sets them) and BuildPathLine keeps
+    // using their means. Particles in flight keep their velocity. The last
+    // shape set holds; copies and moves of the emitter carry it.
+    // A direction uniform over the sphere; over the circle in the x-y plane
+    // on a 2D emitter. 1: a speed negative, NaN or infinite, or
+    // minSpeed > maxSpeed; nothing changes then.
+    int SetVelocitySphere(double minSpeed, double maxSpeed);
+    // A direction uniform over the spherical cap within halfAngleDegrees of
+    // the axis (any length; 180 is the whole sphere, 0 the axis alone). On a
+    // 2D emitter: uniform over the arc of the circle within that angle of
+    // (axisX, axisY); axisZ is ignored. Codes, tested in this order: 1: a
+    // speed as for SetVelocitySphere; 2: the axis has a NaN or infinite
+    // component or is zero (on a 2D emitter: zero in x and y), or the angle
+    // is NaN or outside [0, 180]. Nothing changes on a refusal.
+    int SetVelocityCone(double axisX, double axisY, double axisZ, double halfAngleDegrees, double minSpeed,
+                        double maxSpeed);
+    // Back to the per-axis ranges of SetParticleVelocity (the default) for the
+    // particles reset from now on. Always 0.
+    int SetVelocityRanges();
     // m/s² per axis; as SetParticleVelocity. Always 0.
     int SetParticleAcceleration(double x0, double x1, double y0, double y1, double z0, double z1);
     // Life range in seconds. (-1, -1) with rate > 0 means infinite life
@@ -131,8 +170,8 @@ public:
     // 3: no colour in the sequence or particleNumber < 1.
     int BuildParticles();
     // Gives a particle of this emitter's pool fresh random properties (drawn
-    // from the current ranges and box), its first colour again, and makes it
-    // inactive. A null particle is left alone. Always 0.
+    // from the current ranges, velocity shape and box), its first colour
+    // again, and makes it inactive. A null particle is left alone. Always 0.
     int ResetParticles(Particles* particle);
 
     // ---- Timing.
@@ -185,10 +224,14 @@ public:
     // ---- Path line preview.
 
     // Appends the path of an average particle under the joined gravity points,
-    // one sample per 0.0002 s of particleLife[0]. Always 0.
+    // one sample per 0.0002 s of particleLife[0]. Its start velocity is the
+    // mean of the per-axis ranges, also while a velocity shape is set. Always 0.
     int BuildPathLine();
     // Draws the path as white segments. 1: show is false; 2: no path built.
     int DrawPathLine(bool show);
+    // Releases every sample of the path; DrawPathLine then returns 2 until the
+    // next BuildPathLine, which starts a new path from scratch. Always 0.
+    int ClearPathLine();
 
     // ---- State. Members are public, and their order is part of the binary
     // layout that clients may rely on: it does not change within a major
@@ -266,6 +309,9 @@ private:
     detail::PoolStorage* poolStorage_ = nullptr;
     // The update's slices and force line recorders, made on first update; never copied.
     detail::UpdateRuntime* runtime_ = nullptr;
+    // Kept after every other member so that the public members keep their
+    // offsets; copied and moved with the emitter.
+    detail::VelocityShape velocityShape_;
 };
 
 // Body of update worker index (0..7): updates the active particles of emitter
