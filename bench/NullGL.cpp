@@ -21,4 +21,12 @@ void glTexCoord2f(GLfloat, GLfloat) {}
 void glVertex3d(GLdouble, GLdouble, GLdouble) {}
 void glVertex3f(GLfloat, GLfloat, GLfloat) {}
 void glPolygonMode(GLenum, GLenum) {}
+void glEnableClientState(GLenum) {}
+void glDisableClientState(GLenum) {}
+void glVertexPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
+void glColorPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
+void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) {}
+void glDrawArrays(GLenum, GLint, GLsizei) {}
+void glPushClientAttrib(GLbitfield) {}
+void glPopClientAttrib() {}
 }

@@ -11,6 +11,7 @@
 #include "common/ListAppend.h"
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
+#include "rendering/BatchedDraw.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace Vantrix {
@@ -130,6 +131,8 @@ Emitter::~Emitter() { releaseAll(); }
 void Emitter::releaseAll() noexcept {
     detail::releaseUpdateRuntime(runtime_);
     runtime_ = nullptr;
+    delete batch_;
+    batch_ = nullptr;
     // Every particle record and colour copy lives in the pool's blocks.
     delete poolStorage_;
     poolStorage_ = nullptr;
@@ -208,6 +211,8 @@ static void copyMembers(Emitter& to, const Emitter& from) {
 void Emitter::copyFrom(const Emitter& other) {
     copyMembers(*this, other);
     velocityShape_ = other.velocityShape_;
+    drawMode_ = other.drawMode_;
+    drawInactive_ = other.drawInactive_;
     particleHead = particleIter = particleNew = nullptr;
     colorHead = colorIter = colorNew = nullptr;
     pathHead = pathIter = pathNew = pathTail = nullptr;
@@ -244,8 +249,12 @@ void Emitter::copyFrom(const Emitter& other) {
 void Emitter::takeFrom(Emitter& other) noexcept {
     copyMembers(*this, other);
     velocityShape_ = other.velocityShape_;
+    drawMode_ = other.drawMode_;
+    drawInactive_ = other.drawInactive_;
     runtime_ = other.runtime_;
     other.runtime_ = nullptr;
+    batch_ = other.batch_;
+    other.batch_ = nullptr;
     poolStorage_ = other.poolStorage_;
     other.poolStorage_ = nullptr;
     other.particleHead = other.particleIter = other.particleNew = nullptr;

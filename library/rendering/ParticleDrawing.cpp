@@ -2,6 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <new>
+
+#include "rendering/BatchedDraw.h"
+
 namespace Vantrix {
 namespace {
 
@@ -85,7 +89,9 @@ void drawVelocityAndAcceleration(const Emitter::Particles& p) {
 
 }  // namespace
 
-int Emitter::DrawParticles() {
+namespace {
+
+void drawImmediate(Emitter& emitter, bool drawInactive) {
     const bool blendWasOn = glIsEnabled(GL_BLEND);
     if (!blendWasOn) {
         glEnable(GL_BLEND);
@@ -94,20 +100,50 @@ int Emitter::DrawParticles() {
     const bool depthWasOn = glIsEnabled(GL_DEPTH_TEST);
     if (depthWasOn) glDisable(GL_DEPTH_TEST);
 
-    for (particleIter = particleHead; particleIter; particleIter = particleIter->next) {
-        const Particles& p = *particleIter;
+    for (emitter.particleIter = emitter.particleHead; emitter.particleIter;
+         emitter.particleIter = emitter.particleIter->next) {
+        const Emitter::Particles& p = *emitter.particleIter;
+        if (!drawInactive && !p.active) continue;
         glColor4d(p.color[0], p.color[1], p.color[2], p.color[3]);
         switch (p.type) {
-            case kPoint: drawPoint(p, pointSize); break;
-            case kTexturedQuads: drawTexturedQuads(p, is2D, particleTexture); break;
-            case kPlainQuads: drawStrips(p, is2D, false); break;
+            case kPoint: drawPoint(p, emitter.pointSize); break;
+            case kTexturedQuads: drawTexturedQuads(p, emitter.is2D, emitter.particleTexture); break;
+            case kPlainQuads: drawStrips(p, emitter.is2D, false); break;
             default: break;  // outside every shape group
         }
-        if (devModeVelAccel) drawVelocityAndAcceleration(p);
+        if (emitter.devModeVelAccel) drawVelocityAndAcceleration(p);
     }
 
     if (!blendWasOn) glDisable(GL_BLEND);
     if (depthWasOn) glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+int Emitter::DrawParticles() {
+    if (drawMode_ == kDrawBatched) {
+        // The arrays grow before the first GL call; when they cannot, the
+        // frame is drawn the immediate way, which needs no memory.
+        try {
+            if (!batch_) batch_ = new detail::BatchedDraw();
+            batch_->writeAndDraw(*this, drawInactive_);
+            particleIter = nullptr;
+            return 0;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    drawImmediate(*this, drawInactive_);
+    return 0;
+}
+
+int Emitter::SetDrawMode(int mode) {
+    if (mode != kDrawImmediate && mode != kDrawBatched) return 1;
+    drawMode_ = mode;
+    return 0;
+}
+
+int Emitter::SetDrawInactive(bool draw) {
+    drawInactive_ = draw;
     return 0;
 }
 

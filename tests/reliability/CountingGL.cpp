@@ -21,6 +21,7 @@ struct State {
     GLuint boundTexture2D = 0;
     bool insideBeginEnd = false;
     std::vector<TextureAttribs> attribStack;
+    int clientAttribDepth = 0;
 };
 
 State state;
@@ -86,6 +87,7 @@ long long misuses() { return misuseCount.load(); }
 long long callsOffResetThread() { return offThreadCount.load(); }
 bool insideBeginEnd() { return state.insideBeginEnd; }
 int attribStackDepth() { return static_cast<int>(state.attribStack.size()); }
+int clientAttribStackDepth() { return state.clientAttribDepth; }
 bool isEnabled(GLenum cap)
 {
     const bool* flag = capability(cap);
@@ -211,6 +213,34 @@ void glVertex3f(GLfloat, GLfloat, GLfloat)
     count();
     if (!state.insideBeginEnd)
         misuse();
+}
+
+// Client-array state is kept by the caller's memory, not here; only the
+// stack depth and the calls GL refuses are followed.
+void glEnableClientState(GLenum) { count(); }
+void glDisableClientState(GLenum) { count(); }
+void glVertexPointer(GLint, GLenum, GLsizei, const GLvoid*) { count(); }
+void glColorPointer(GLint, GLenum, GLsizei, const GLvoid*) { count(); }
+void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) { count(); }
+void glDrawArrays(GLenum, GLint, GLsizei vertices)
+{
+    if (stateCall() && vertices < 0)
+        misuse();
+}
+
+void glPushClientAttrib(GLbitfield)
+{
+    count();
+    ++state.clientAttribDepth;
+}
+
+void glPopClientAttrib()
+{
+    count();
+    if (state.clientAttribDepth == 0)
+        misuse();
+    else
+        --state.clientAttribDepth;
 }
 
 }  // extern "C"

@@ -23,6 +23,7 @@ long long callsOffResetThread();
 
 bool insideBeginEnd();
 int attribStackDepth();
+int clientAttribStackDepth();
 bool isEnabled(GLenum cap);
 GLfloat pointSize();
 GLuint boundTexture2D();

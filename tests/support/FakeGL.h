@@ -77,6 +77,33 @@ struct RaisedError {
     std::string call;
 };
 
+// A client array pointer as last set (glVertexPointer, glColorPointer,
+// glTexCoordPointer); GL's defaults: size 4, GL_FLOAT, stride 0, null.
+struct ArrayPointer {
+    GLint size = 4;
+    GLenum type = GL_FLOAT;
+    GLsizei stride = 0;
+    const GLvoid* pointer = nullptr;
+};
+
+// One vertex that glDrawArrays read: from the enabled arrays, the current
+// colour when the colour array was off, texture coordinate (0, 0, 0, 1)
+// when its array was off. Missing components filled as GL does.
+struct ArrayVertex {
+    double position[4] = {0, 0, 0, 1};
+    double color[4] = {1, 1, 1, 1};
+    double texCoord[4] = {0, 0, 0, 1};
+};
+
+// One glDrawArrays, with the vertices it read at the call (empty when the
+// vertex array was disabled: GL then draws nothing).
+struct ArrayDraw {
+    GLenum mode = 0;
+    GLint first = 0;
+    GLsizei count = 0;
+    std::vector<ArrayVertex> vertices;
+};
+
 // Log ---------------------------------------------------------------------
 
 // Clears the log, the uploaded images and the raised errors, and restores
@@ -101,6 +128,8 @@ std::vector<Call> callsOffThread(std::thread::id thread);
 std::vector<Call> callsOffMainThread();
 
 std::vector<TexImage> texImages();
+// Every glDrawArrays since reset(), in order (cleared by clearCalls() too).
+std::vector<ArrayDraw> arrayDraws();
 
 // Errors raised since reset(): invalid enums and values, calls not allowed
 // between glBegin and glEnd, attribute stack overflow and underflow.
@@ -130,6 +159,12 @@ Color currentColor();
 std::size_t attribStackDepth();
 bool insideBeginEnd();
 GLenum matrixMode();
+// Client arrays (GL_VERTEX_ARRAY ... GL_EDGE_FLAG_ARRAY); glIsEnabled answers
+// them too.
+bool isClientArrayEnabled(GLenum array);
+// The pointer of GL_VERTEX_ARRAY, GL_COLOR_ARRAY or GL_TEXTURE_COORD_ARRAY.
+ArrayPointer arrayPointer(GLenum array);
+std::size_t clientAttribStackDepth();
 // Texture names made by glGenTextures or bound, and not yet deleted.
 std::vector<GLuint> liveTextures();
 // Value set with glTexParameterf on texture `name`; `fallback` when unset.

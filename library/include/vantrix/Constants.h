@@ -16,6 +16,10 @@ constexpr double kInfiniteLife = -1.0;
 // 0 .. kUpdateWorkers - 1, and particleThread serves one of them.
 constexpr int kUpdateWorkers = 8;
 
+// Draw modes of an emitter (see Emitter::SetDrawMode).
+constexpr int kDrawImmediate = 0;  // per-particle immediate-mode calls; the default
+constexpr int kDrawBatched = 1;    // a few vertex-array draws per shape group
+
 }  // namespace Vantrix
 
 #endif

@@ -15,6 +15,7 @@
 namespace Vantrix {
 
 namespace detail {
+class BatchedDraw;
 class PoolStorage;
 class UpdateRuntime;
 
@@ -212,11 +213,40 @@ public:
 
     // ---- Drawing (the GL context must be current on the calling thread).
 
-    // Draws every particle of the pool; restores the enables of GL_BLEND,
-    // GL_DEPTH_TEST, GL_POINT_SMOOTH, GL_TEXTURE_2D, the point size and the
-    // texture attributes. Leaves the blend function (when blending was off),
-    // the current colour and texture coordinate changed. Always 0.
+    // Draws every particle of the pool (only the active ones after
+    // SetDrawInactive(false)) with the emitter's draw mode; restores the
+    // enables of GL_BLEND, GL_DEPTH_TEST, GL_POINT_SMOOTH, GL_TEXTURE_2D, the
+    // point size and the texture attributes. Leaves the blend function (when
+    // blending was off), the current colour and texture coordinate changed.
+    // Always draws the particles as they are at the call, also after the
+    // client changed them by hand. Always 0.
+    //
+    // kDrawImmediate: one particle after another in pool order, each with its
+    // own immediate-mode calls (glBegin/glEnd per point or strip).
+    // kDrawBatched: the same particles and look, drawn from client-side vertex
+    // arrays (OpenGL 1.1) group by group: all points, all textured quads, all
+    // plain quads, then the developer lines, each group in pool order, so
+    // where particles of different shapes overlap the blending order differs
+    // from the immediate mode. Quads are drawn as GL_QUADS with the corners of
+    // the immediate mode's strips. It also restores every client-array enable
+    // and pointer (glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT)), and leaves
+    // the current colour at the last drawn particle's colour (green in the
+    // developer mode), as the immediate mode does. Preconditions of its own:
+    // no buffer object bound to GL_ARRAY_BUFFER (the arrays are client memory)
+    // and no client array enabled beyond the vertex, colour, texture
+    // coordinate, normal, colour index and edge flag arrays (those it
+    // disables while it draws). Its vertex arrays belong to the emitter: they
+    // grow to the pool once and are reused, so a frame allocates nothing.
     int DrawParticles();
+    // Draw mode of DrawParticles and GenerateParticles: kDrawImmediate (the
+    // default) or kDrawBatched; takes effect at the next draw. 1: any other
+    // value, nothing changed.
+    int SetDrawMode(int mode);
+    // Whether particles that are not active (never emitted, or dead and
+    // waiting for emission) are drawn; true by default. With false neither
+    // mode draws them, and the immediate mode makes no GL call at all for
+    // them. Always 0.
+    int SetDrawInactive(bool draw);
     // Draws the spawn box as a white wireframe and leaves the polygon mode at
     // GL_FILL. 1: show is false, nothing drawn.
     int DrawEmitter(bool show);
@@ -312,6 +342,10 @@ private:
     // Kept after every other member so that the public members keep their
     // offsets; copied and moved with the emitter.
     detail::VelocityShape velocityShape_;
+    // Vertex arrays of the batched draw, made at its first draw; never copied.
+    detail::BatchedDraw* batch_ = nullptr;
+    int drawMode_ = kDrawImmediate;
+    bool drawInactive_ = true;
 };
 
 // Body of update worker index (0..7): updates the active particles of emitter

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "FakeGL.h"
+#include "fakegl/ClientArrays.h"
 #include "fakegl/GLState.h"
 #include "fakegl/TextureObjects.h"
 
@@ -22,9 +23,17 @@ struct SavedAttribs {
     TextureObjects::Parameters texture2DParameters;
 };
 
+struct SavedClientAttribs {
+    GLbitfield mask = 0;
+    ClientArrays arrays;
+};
+
 struct FakeContext {
     GLState state;
     std::vector<SavedAttribs> attribStack;
+    ClientArrays clientArrays;
+    std::vector<SavedClientAttribs> clientAttribStack;
+    std::vector<ArrayDraw> arrayDraws;
     TextureObjects textures;
     bool insideBeginEnd = false;
     std::set<GLenum> pendingErrors;  // GL keeps one flag per error code

@@ -16,6 +16,7 @@ void reset() {
 void clearCalls() {
     ContextLock lock;
     lock.context().log.clear();
+    lock.context().arrayDraws.clear();
 }
 
 std::vector<Call> calls() {
@@ -68,6 +69,11 @@ std::vector<Call> callsOffMainThread() { return callsOffThread(mainThread()); }
 std::vector<TexImage> texImages() {
     ContextLock lock;
     return lock.context().images;
+}
+
+std::vector<ArrayDraw> arrayDraws() {
+    ContextLock lock;
+    return lock.context().arrayDraws;
 }
 
 std::vector<RaisedError> raisedErrors() {
@@ -127,6 +133,25 @@ bool insideBeginEnd() {
 GLenum matrixMode() {
     ContextLock lock;
     return lock.context().state.matrixMode;
+}
+
+bool isClientArrayEnabled(GLenum array) {
+    ContextLock lock;
+    const auto& enables = lock.context().clientArrays.enables;
+    const auto it = enables.find(array);
+    return it != enables.end() && it->second;
+}
+
+ArrayPointer arrayPointer(GLenum array) {
+    ContextLock lock;
+    const auto& pointers = lock.context().clientArrays.pointers;
+    const auto it = pointers.find(array);
+    return it != pointers.end() ? it->second : ArrayPointer{};
+}
+
+std::size_t clientAttribStackDepth() {
+    ContextLock lock;
+    return lock.context().clientAttribStack.size();
 }
 
 std::vector<GLuint> liveTextures() {

@@ -130,6 +130,9 @@ GLboolean glIsEnabled(GLenum cap) {
     if (call.rejectedInsideBeginEnd()) {
         return GL_FALSE;
     }
+    if (fakegl::detail::isClientArray(cap)) {
+        return call.context().clientArrays.enables.at(cap) ? GL_TRUE : GL_FALSE;
+    }
     if (!fakegl::detail::isEnableCap(cap)) {
         call.raise(GL_INVALID_ENUM);
         return GL_FALSE;

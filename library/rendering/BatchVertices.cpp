@@ -1,0 +1,122 @@
+#include "rendering/BatchVertices.h"
+
+namespace Vantrix::detail {
+namespace {
+
+enum Shape { kPoint = 1, kTexturedQuads = 2, kPlainQuads = 3 };
+
+bool isDrawn(const Emitter::Particles& p, const RunSettings& settings) {
+    return settings.drawInactive || p.active;
+}
+
+void putPosition(float* out, double x, double y, double z) {
+    out[0] = static_cast<float>(x);
+    out[1] = static_cast<float>(y);
+    out[2] = static_cast<float>(z);
+}
+
+void putColour(float* out, const double color[4], int vertices) {
+    const float r = static_cast<float>(color[0]), g = static_cast<float>(color[1]);
+    const float b = static_cast<float>(color[2]), a = static_cast<float>(color[3]);
+    for (int v = 0; v < vertices; ++v, out += kColourFloats) {
+        out[0] = r;
+        out[1] = g;
+        out[2] = b;
+        out[3] = a;
+    }
+}
+
+// The corners of the immediate mode's strips A, B, C (strip order 1, 2, 3, 4)
+// taken as quads 1, 2, 4, 3: the same two triangles with the same diagonal,
+// so the same pixels. The sums are formed in double, as the immediate mode
+// forms them before GL converts them.
+void putQuads(float* out, const Emitter::Particles& p, bool is2D) {
+    const double x = p.position[0], y = p.position[1], z = p.position[2], r = p.radius;
+    putPosition(out + 0, x - r, y - r, z);
+    putPosition(out + 3, x - r, y + r, z);
+    putPosition(out + 6, x + r, y + r, z);
+    putPosition(out + 9, x + r, y - r, z);
+    if (is2D) return;
+    putPosition(out + 12, x, y - r, z - r);
+    putPosition(out + 15, x, y + r, z - r);
+    putPosition(out + 18, x, y + r, z + r);
+    putPosition(out + 21, x, y - r, z + r);
+    putPosition(out + 24, x - r, y, z + r);
+    putPosition(out + 27, x - r, y, z - r);
+    putPosition(out + 30, x + r, y, z - r);
+    putPosition(out + 33, x + r, y, z + r);
+}
+
+// Velocity and acceleration, unscaled: one second's worth, from the position.
+void putLines(float* out, const Emitter::Particles& p) {
+    const double* s = p.position;
+    putPosition(out + 0, s[0], s[1], s[2]);
+    putPosition(out + 3, s[0] + p.velocity[0], s[1] + p.velocity[1], s[2] + p.velocity[2]);
+    putPosition(out + 6, s[0], s[1], s[2]);
+    putPosition(out + 9, s[0] + p.acceleration[0], s[1] + p.acceleration[1], s[2] + p.acceleration[2]);
+}
+
+}  // namespace
+
+GroupCounts countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings) {
+    GroupCounts counts;
+    const Emitter::Particles* p = first;
+    for (std::size_t i = 0; i < count; ++i, p = p->next) {
+        if (!isDrawn(*p, settings)) continue;
+        counts.points += p->type == kPoint;
+        counts.texturedQuads += p->type == kTexturedQuads;
+        counts.plainQuads += p->type == kPlainQuads;
+        ++counts.lines;
+    }
+    if (!settings.devLines) counts.lines = 0;
+    return counts;
+}
+
+GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,
+                          const VertexTarget& target) {
+    const int quadVertices = kQuadVertices * quadsPerParticle(settings.is2D);
+    float* pointPositions = target.pointPositions;
+    float* pointColours = target.pointColours;
+    float* texturedPositions = target.texturedPositions;
+    float* texturedColours = target.texturedColours;
+    float* plainPositions = target.plainPositions;
+    float* plainColours = target.plainColours;
+    float* linePositions = target.linePositions;
+    GroupCounts written;
+    const Emitter::Particles* p = first;
+    for (std::size_t i = 0; i < count; ++i, p = p->next) {
+        if (!isDrawn(*p, settings)) continue;
+        switch (p->type) {
+            case kPoint:
+                putPosition(pointPositions, p->position[0], p->position[1], p->position[2]);
+                putColour(pointColours, p->color, 1);
+                pointPositions += kPositionFloats;
+                pointColours += kColourFloats;
+                ++written.points;
+                break;
+            case kTexturedQuads:
+                putQuads(texturedPositions, *p, settings.is2D);
+                putColour(texturedColours, p->color, quadVertices);
+                texturedPositions += kPositionFloats * quadVertices;
+                texturedColours += kColourFloats * quadVertices;
+                ++written.texturedQuads;
+                break;
+            case kPlainQuads:
+                putQuads(plainPositions, *p, settings.is2D);
+                putColour(plainColours, p->color, quadVertices);
+                plainPositions += kPositionFloats * quadVertices;
+                plainColours += kColourFloats * quadVertices;
+                ++written.plainQuads;
+                break;
+            default: break;  // outside every shape group
+        }
+        if (linePositions) {
+            putLines(linePositions, *p);
+            linePositions += kPositionFloats * kLineVertices;
+            ++written.lines;
+        }
+    }
+    return written;
+}
+
+}  // namespace Vantrix::detail

@@ -1,0 +1,67 @@
+// Vertex data of the batched draw: a writer that turns a contiguous run of
+// the pool into vertex arrays, one layout per shape group. Runs of one pool
+// can be written independently and at the same time (each into its own part
+// of the arrays), so the writer can serve the calling thread or the update's
+// slices alike. Internal to the library.
+#ifndef VANTRIX_BATCH_VERTICES_H
+#define VANTRIX_BATCH_VERTICES_H
+
+#include <vantrix/Emitter.h>
+
+#include <cstddef>
+
+namespace Vantrix::detail {
+
+// Layout, in floats: positions x, y, z and colours r, g, b, a per vertex.
+constexpr int kPositionFloats = 3;
+constexpr int kColourFloats = 4;
+// A point is one vertex; a quad four (GL_QUADS order); the developer lines
+// four (velocity line, then acceleration line).
+constexpr int kQuadVertices = 4;
+constexpr int kLineVertices = 4;
+
+// A 3D particle of shape 2 or 3 is three perpendicular squares, a 2D one one.
+constexpr int quadsPerParticle(bool is2D) { return is2D ? 1 : 3; }
+
+// Particles per group: of a run (capacity planning) or written (drawing).
+// lines counts the particles whose developer lines are drawn.
+struct GroupCounts {
+    std::size_t points = 0;
+    std::size_t texturedQuads = 0;
+    std::size_t plainQuads = 0;
+    std::size_t lines = 0;
+};
+
+// Where one run writes: the first vertex of the run's part of each group's
+// arrays. A run's part holds as many particles per group as countGroups
+// found in it, so runs placed one after another never overlap.
+struct VertexTarget {
+    float* pointPositions = nullptr;
+    float* pointColours = nullptr;
+    float* texturedPositions = nullptr;
+    float* texturedColours = nullptr;
+    float* plainPositions = nullptr;
+    float* plainColours = nullptr;
+    float* linePositions = nullptr;  // null when the developer lines are off
+};
+
+struct RunSettings {
+    bool is2D = false;
+    bool drawInactive = true;
+    bool devLines = false;
+};
+
+// The particles of each group among `count` particles from `first` (following
+// next; the run must hold that many), counting only those that are drawn.
+GroupCounts countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings);
+
+// Writes the vertices of the drawn particles among `count` from `first`, each
+// group in pool order and packed from the target's start, and returns how
+// many particles each group received. Reads the particles, writes nothing
+// else; allocates nothing.
+GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,
+                          const VertexTarget& target);
+
+}  // namespace Vantrix::detail
+
+#endif

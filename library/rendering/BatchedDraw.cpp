@@ -1,0 +1,166 @@
+#include "rendering/BatchedDraw.h"
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+namespace Vantrix::detail {
+namespace {
+
+// Grows `v` to at least `floats`, keeping what it holds; new floats are 0.
+void growTo(std::vector<float>& v, std::size_t floats) {
+    if (v.size() < floats) v.resize(floats);
+}
+
+// Appends copies of `pattern` (floats per copy given) until `v` holds `floats`.
+template <std::size_t N>
+void growWithPattern(std::vector<float>& v, std::size_t floats, const float (&pattern)[N]) {
+    if (v.size() >= floats) return;
+    v.reserve(floats);
+    while (v.size() < floats) v.insert(v.end(), pattern, pattern + N);
+}
+
+// Texture coordinates of one quad (order 1, 2, 4, 3 of the immediate strip).
+constexpr float kQuadTexCoords[] = {0, 0, 0, 1, 1, 1, 1, 0};
+// Velocity line red, acceleration line green, both opaque.
+constexpr float kLineColours[] = {1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+
+// The GL state the batched draw changes and puts back, taken on entry.
+struct SavedState {
+    bool blend = false;
+    bool depthTest = false;
+};
+
+SavedState saveAndSetUp() {
+    SavedState saved;
+    saved.blend = glIsEnabled(GL_BLEND);
+    if (!saved.blend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    saved.depthTest = glIsEnabled(GL_DEPTH_TEST);
+    if (saved.depthTest) glDisable(GL_DEPTH_TEST);
+    // Every enable and pointer of the client arrays comes back with the pop.
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    // A caller's stale array left enabled would be read by glDrawArrays.
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_INDEX_ARRAY);
+    glDisableClientState(GL_EDGE_FLAG_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    return saved;
+}
+
+void restore(const SavedState& saved) {
+    glPopClientAttrib();
+    if (!saved.blend) glDisable(GL_BLEND);
+    if (saved.depthTest) glEnable(GL_DEPTH_TEST);
+}
+
+void drawArrays(GLenum mode, const float* positions, const float* colours, std::size_t vertices) {
+    glVertexPointer(kPositionFloats, GL_FLOAT, 0, positions);
+    glColorPointer(kColourFloats, GL_FLOAT, 0, colours);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+}
+
+void drawPoints(const float* positions, const float* colours, std::size_t count, float pointSize) {
+    const bool smoothWasOn = glIsEnabled(GL_POINT_SMOOTH);
+    if (!smoothWasOn) glEnable(GL_POINT_SMOOTH);
+    float origPointSize = 1.0f;
+    glGetFloatv(GL_POINT_SIZE, &origPointSize);
+    glPointSize(pointSize);
+    drawArrays(GL_POINTS, positions, colours, count);
+    glPointSize(origPointSize);
+    if (!smoothWasOn) glDisable(GL_POINT_SMOOTH);
+}
+
+// As the immediate mode: GL_TEXTURE_2D queried through glGetDoublev, the
+// binding kept by the texture attributes, texture name 0 without a texture.
+void drawTexturedQuads(const float* positions, const float* colours, const float* texCoords,
+                       std::size_t vertices, const unsigned int* texture) {
+    double texEnabled = 0.0;
+    glGetDoublev(GL_TEXTURE_2D, &texEnabled);
+    if (texEnabled == 0.0) glEnable(GL_TEXTURE_2D);
+    glPushAttrib(GL_TEXTURE_BIT);
+    glBindTexture(GL_TEXTURE_2D, texture ? *texture : 0u);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    drawArrays(GL_QUADS, positions, colours, vertices);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glPopAttrib();
+    if (texEnabled == 0.0) glDisable(GL_TEXTURE_2D);
+}
+
+// The current colour the immediate mode leaves: the last drawn particle's,
+// or green after its developer lines.
+void leaveCurrentColour(const Emitter::Particles* lastDrawn, bool devLines) {
+    if (devLines) {
+        glColor3f(0.0f, 1.0f, 0.0f);
+    } else if (lastDrawn) {
+        glColor4d(lastDrawn->color[0], lastDrawn->color[1], lastDrawn->color[2], lastDrawn->color[3]);
+    }
+}
+
+}  // namespace
+
+void BatchedDraw::reserve(const GroupCounts& counts, bool is2D) {
+    const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(is2D));
+    growTo(pointPositions_, counts.points * kPositionFloats);
+    growTo(pointColours_, counts.points * kColourFloats);
+    growTo(texturedPositions_, counts.texturedQuads * quadVertices * kPositionFloats);
+    growTo(texturedColours_, counts.texturedQuads * quadVertices * kColourFloats);
+    growWithPattern(quadTexCoords_, counts.texturedQuads * quadVertices * 2, kQuadTexCoords);
+    growTo(plainPositions_, counts.plainQuads * quadVertices * kPositionFloats);
+    growTo(plainColours_, counts.plainQuads * quadVertices * kColourFloats);
+    growTo(linePositions_, counts.lines * kLineVertices * kPositionFloats);
+    growWithPattern(lineColours_, counts.lines * kLineVertices * kColourFloats, kLineColours);
+}
+
+VertexTarget BatchedDraw::target(bool devLines) {
+    VertexTarget t;
+    t.pointPositions = pointPositions_.data();
+    t.pointColours = pointColours_.data();
+    t.texturedPositions = texturedPositions_.data();
+    t.texturedColours = texturedColours_.data();
+    t.plainPositions = plainPositions_.data();
+    t.plainColours = plainColours_.data();
+    t.linePositions = devLines ? linePositions_.data() : nullptr;
+    return t;
+}
+
+void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive) {
+    RunSettings settings;
+    settings.is2D = emitter.is2D;
+    settings.drawInactive = drawInactive;
+    settings.devLines = emitter.devModeVelAccel;
+    std::size_t poolSize = 0;
+    const Emitter::Particles* lastDrawn = nullptr;
+    for (const Emitter::Particles* p = emitter.particleHead; p; p = p->next, ++poolSize) {
+        if (drawInactive || p->active) lastDrawn = p;
+    }
+    // Counted at every draw: the client may have changed shapes by hand.
+    reserve(countGroups(emitter.particleHead, poolSize, settings), emitter.is2D);
+    const GroupCounts written = writeVertices(emitter.particleHead, poolSize, settings, target(settings.devLines));
+    draw(emitter, written);
+    leaveCurrentColour(lastDrawn, settings.devLines);
+}
+
+void BatchedDraw::draw(const Emitter& emitter, const GroupCounts& written) const {
+    const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(emitter.is2D));
+    const SavedState saved = saveAndSetUp();
+    if (written.points) drawPoints(pointPositions_.data(), pointColours_.data(), written.points, emitter.pointSize);
+    if (written.texturedQuads) {
+        drawTexturedQuads(texturedPositions_.data(), texturedColours_.data(), quadTexCoords_.data(),
+                          written.texturedQuads * quadVertices, emitter.particleTexture);
+    }
+    if (written.plainQuads) {
+        drawArrays(GL_QUADS, plainPositions_.data(), plainColours_.data(), written.plainQuads * quadVertices);
+    }
+    if (written.lines) {
+        drawArrays(GL_LINES, linePositions_.data(), lineColours_.data(), written.lines * kLineVertices);
+    }
+    restore(saved);
+}
+
+}  // namespace Vantrix::detail
