@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "DemoScene.h"
@@ -13,6 +16,7 @@
 namespace {
 
 realgl::GlxWindow* window = nullptr;
+GLuint benchTexture = 0;
 
 void setUpView() {
     window->useOrtho(-20.0, 20.0, -20.0, 20.0, 0.0, 100.0);
@@ -97,11 +101,142 @@ void PlainLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A 3D pool of one shape, every particle active, spread over the view with
+// the demo's radius and translucent colours.
+std::unique_ptr<Vantrix::Emitter> shapePool(int shape, int count) {
+    auto e = std::make_unique<Vantrix::Emitter>(1);
+    e->SetNextParticleColor(1.0, 1.0, 1.0, false);
+    e->SetParticleLife(1.0e6, 1.0e6, 0.0);
+    e->SetParticleNumber(count);
+    e->SetParticleType1(shape, 0);
+    e->SetParticleTexture(&benchTexture);
+    e->SetParticlePointSize(2.0f);
+    e->BuildParticles();
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> xy(-18.0, 18.0), z(-5.0, 5.0), unit(0.0, 1.0);
+    for (auto* p = e->particleHead; p; p = p->next) {
+        p->active = true;
+        p->position[0] = xy(random);
+        p->position[1] = xy(random);
+        p->position[2] = z(random);
+        p->radius = 0.05;
+        p->color[0] = unit(random);
+        p->color[1] = unit(random);
+        p->color[2] = unit(random);
+        p->color[3] = 0.3 + 0.7 * unit(random);
+    }
+    return e;
+}
+
+void ShapeDraw(benchmark::State& state, int mode) {
+    auto emitter = shapePool(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    emitter->SetDrawMode(mode);
+    setUpView();
+    emitter->DrawParticles();
+    glFinish();
+    for (auto _ : state) {
+        emitter->DrawParticles();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
+void ShapeImmediate(benchmark::State& state) { ShapeDraw(state, Vantrix::kDrawImmediate); }
+void ShapeBatched(benchmark::State& state) { ShapeDraw(state, Vantrix::kDrawBatched); }
+
+// The fastest any path can draw the same primitives here: one glDrawArrays
+// from arrays filled, and GL state set, before the timer starts.
+void ShapeReference(benchmark::State& state) {
+    const int shape = static_cast<int>(state.range(0));
+    auto emitter = shapePool(shape, static_cast<int>(state.range(1)));
+    std::vector<float> positions, colours, texCoords;
+    const float quadTex[] = {0, 0, 0, 1, 1, 1, 1, 0};
+    for (const auto* p = emitter->particleHead; p; p = p->next) {
+        const double x = p->position[0], y = p->position[1], z = p->position[2], r = p->radius;
+        const double points[1][3] = {{x, y, z}};
+        const double quads[12][3] = {{x - r, y - r, z}, {x - r, y + r, z}, {x + r, y + r, z}, {x + r, y - r, z},
+                                     {x, y - r, z - r}, {x, y + r, z - r}, {x, y + r, z + r}, {x, y - r, z + r},
+                                     {x - r, y, z + r}, {x - r, y, z - r}, {x + r, y, z - r}, {x + r, y, z + r}};
+        const int vertices = shape == 1 ? 1 : 12;
+        for (int v = 0; v < vertices; ++v) {
+            const double* at = shape == 1 ? points[v] : quads[v];
+            positions.insert(positions.end(), {float(at[0]), float(at[1]), float(at[2])});
+            colours.insert(colours.end(), {float(p->color[0]), float(p->color[1]), float(p->color[2]), float(p->color[3])});
+            if (shape == 2) texCoords.insert(texCoords.end(), quadTex + (v % 4) * 2, quadTex + (v % 4) * 2 + 2);
+        }
+    }
+    setUpView();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    if (shape == 1) {
+        glEnable(GL_POINT_SMOOTH);
+        glPointSize(emitter->pointSize);
+    }
+    if (shape == 2) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, benchTexture);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    }
+    const GLenum mode = shape == 1 ? GL_POINTS : GL_QUADS;
+    const auto vertices = static_cast<GLsizei>(positions.size() / 3);
+    glDrawArrays(mode, 0, vertices);
+    glFinish();
+    for (auto _ : state) {
+        glDrawArrays(mode, 0, vertices);
+        glFinish();
+    }
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_POINT_SMOOTH);
+    glPointSize(1.0f);
+    glDisable(GL_BLEND);
+    state.SetItemsProcessed(state.iterations() * state.range(1));
+}
+
+// A whole demo frame: clear, GenerateParticles (emission, update, draw),
+// finish. Every particle flies for the whole run.
+void DemoFrame(benchmark::State& state, int mode) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    scene->emitter.SetParticleTexture(&benchTexture);
+    scene->emitter.SetDrawMode(mode);
+    bench::activateAllParticles(scene->emitter);
+    setUpView();
+    scene->emitter.GenerateParticles();
+    glFinish();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene->emitter.GenerateParticles();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void DemoFrameImmediate(benchmark::State& state) { DemoFrame(state, Vantrix::kDrawImmediate); }
+void DemoFrameBatched(benchmark::State& state) { DemoFrame(state, Vantrix::kDrawBatched); }
+
+void shapeArgs(benchmark::internal::Benchmark* b) {
+    for (int shape : {1, 2, 3}) {
+        for (int n : {10000, 100000, 1000000}) b->Args({shape, n});
+    }
+}
+
 // Alternated, several iterations each, so that neither side gets the warmer machine.
 BENCHMARK(PlainLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(DrawParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(DrawParticles)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(ShapeReference)->Apply(shapeArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ShapeBatched)->Apply(shapeArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(ShapeImmediate)->Apply(shapeArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(DemoFrameImmediate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(DemoFrameBatched)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -115,9 +250,31 @@ int main(int argc, char** argv) {
     }
     window = &glWindow;
     std::printf("GL_RENDERER: %s\n", glWindow.renderer().c_str());
+    // A 16 x 16 texture for the textured quads.
+    std::vector<unsigned char> texels(16 * 16 * 4, 200);
+    glGenTextures(1, &benchTexture);
+    glBindTexture(GL_TEXTURE_2D, benchTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios from this run\n");
+    const char* shapeTargets[] = {"", ">= 3 at 1e5", ">= 2.5 at 1e5", ">= 2 at 1e5"};
+    for (int shape : {1, 2, 3}) {
+        for (const char* n : {"10000", "100000", "1000000"}) {
+            const std::string arg = "/" + std::to_string(shape) + "/" + n + "/real_time";
+            const std::string label = "shape " + std::to_string(shape) + " 3D, " + n;
+            bench::printRatio(reporter, "batched / reference, " + label, reporter.seconds("ShapeBatched" + arg),
+                              reporter.seconds("ShapeReference" + arg), "target <= 1.3 at 1e5");
+            bench::printRatio(reporter, "immediate / batched, " + label, reporter.seconds("ShapeImmediate" + arg),
+                              reporter.seconds("ShapeBatched" + arg), shapeTargets[shape]);
+        }
+    }
+    bench::printRatio(reporter, "demo frame immediate / batched, 100000",
+                      reporter.seconds("DemoFrameImmediate/100000/real_time"),
+                      reporter.seconds("DemoFrameBatched/100000/real_time"), "");
     for (const char* n : {"10000", "100000"}) {
         bench::printRatio(reporter, std::string("DrawParticles / plain loop, ") + n,
                           reporter.seconds(std::string("DrawParticles/") + n + "/real_time"),

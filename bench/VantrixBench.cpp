@@ -92,6 +92,16 @@ void MemoryRoof(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The batched draw of the same frame; its vertices are written here, on the
+// calling thread.
+void FrameDrawBatched(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    scene->emitter.SetDrawMode(Vantrix::kDrawBatched);
+    for (auto _ : state) scene->emitter.DrawParticles();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void Reference(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
@@ -132,6 +142,7 @@ BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)-
 BENCHMARK(UpdateOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateOnlyOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemoryRoof)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameDrawBatched)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrameWorkerPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -150,6 +161,10 @@ void printRatios(const bench::RatioReporter& r) {
         bench::printRatio(r, "update throughput vs reference, " + std::string(n), reference, total - draw,
                           "target >= 0.7 at 1e5 and 1e6");
         bench::printRatio(r, "DrawParticles (null GL) / reference, " + std::string(n), draw, reference, "");
+        bench::printRatio(r, "DrawParticles (null GL) / update, " + std::string(n), draw, total - draw, "");
+        bench::printRatio(r, "batched DrawParticles (null GL) / update, " + std::string(n),
+                          r.seconds("FrameDrawBatched" + arg + "/real_time"), total - draw,
+                          "target <= 0.25 at 1e5 and 1e6");
     }
     bench::printRatio(r, "update alone / memory roof (time), 1000000", r.seconds("UpdateOnly/1000000/real_time"),
                       r.seconds("MemoryRoof/1000000/real_time"), "");

@@ -58,18 +58,19 @@ void putLines(float* out, const Emitter::Particles& p) {
 
 }  // namespace
 
-GroupCounts countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings) {
-    GroupCounts counts;
-    const Emitter::Particles* p = first;
-    for (std::size_t i = 0; i < count; ++i, p = p->next) {
+RunSurvey countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings) {
+    RunSurvey survey;
+    GroupCounts& counts = survey.counts;
+    for (const Emitter::Particles* p = first; p && survey.particles < count; p = p->next, ++survey.particles) {
         if (!isDrawn(*p, settings)) continue;
         counts.points += p->type == kPoint;
         counts.texturedQuads += p->type == kTexturedQuads;
         counts.plainQuads += p->type == kPlainQuads;
         ++counts.lines;
+        survey.lastDrawn = p;
     }
     if (!settings.devLines) counts.lines = 0;
-    return counts;
+    return survey;
 }
 
 GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,

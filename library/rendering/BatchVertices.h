@@ -51,9 +51,16 @@ struct RunSettings {
     bool devLines = false;
 };
 
-// The particles of each group among `count` particles from `first` (following
-// next; the run must hold that many), counting only those that are drawn.
-GroupCounts countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings);
+// What countGroups found in a run.
+struct RunSurvey {
+    GroupCounts counts;                             // drawn particles per group
+    std::size_t particles = 0;                      // particles walked
+    const Emitter::Particles* lastDrawn = nullptr;  // last particle that is drawn
+};
+
+// Walks `count` particles from `first` following next, or up to the end of
+// the list when it is shorter, counting the drawn particles of each group.
+RunSurvey countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings);
 
 // Writes the vertices of the drawn particles among `count` from `first`, each
 // group in pool order and packed from the target's start, and returns how

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace Vantrix::detail {
 namespace {
@@ -134,16 +135,12 @@ void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive) {
     settings.is2D = emitter.is2D;
     settings.drawInactive = drawInactive;
     settings.devLines = emitter.devModeVelAccel;
-    std::size_t poolSize = 0;
-    const Emitter::Particles* lastDrawn = nullptr;
-    for (const Emitter::Particles* p = emitter.particleHead; p; p = p->next, ++poolSize) {
-        if (drawInactive || p->active) lastDrawn = p;
-    }
     // Counted at every draw: the client may have changed shapes by hand.
-    reserve(countGroups(emitter.particleHead, poolSize, settings), emitter.is2D);
-    const GroupCounts written = writeVertices(emitter.particleHead, poolSize, settings, target(settings.devLines));
+    const RunSurvey survey = countGroups(emitter.particleHead, SIZE_MAX, settings);
+    reserve(survey.counts, emitter.is2D);
+    const GroupCounts written = writeVertices(emitter.particleHead, survey.particles, settings, target(settings.devLines));
     draw(emitter, written);
-    leaveCurrentColour(lastDrawn, settings.devLines);
+    leaveCurrentColour(survey.lastDrawn, settings.devLines);
 }
 
 void BatchedDraw::draw(const Emitter& emitter, const GroupCounts& written) const {
