@@ -52,6 +52,12 @@ void toggleVelAccelLines()
     }
 }
 
+void toggleBatchedDrawing()
+{
+    batchedDrawToggle = !batchedDrawToggle;
+    myEmitter.SetDrawMode(batchedDrawToggle ? Vantrix::kDrawBatched : Vantrix::kDrawImmediate);
+}
+
 template <class Point>
 void toggleForceLines(Point* point, bool* toggle)
 {
@@ -76,6 +82,7 @@ int HandleKeyDown(SDLKey key, bool* done)
 {
     switch (key) {
     case SDLK_ESCAPE: *done = true; break;
+    case SDLK_a: toggleBatchedDrawing(); break;
     case SDLK_b: toggleAutoBurst(); break;
     case SDLK_c: toggleForceLines(&myChargePoint, &chargeForceToggle); break;
     case SDLK_d: toggleEmitterState(); break;

@@ -11,6 +11,7 @@
 //   v       velocity and acceleration lines on, off
 //   g / c   force lines of the gravity / the charge point on, off
 //   s       the fountain's velocity: per-axis ranges, cone, sphere, ranges, ...
+//   a       batched drawing on, off (immediate-mode drawing is the default)
 // Every toggle starts with "on". Other keys do nothing. Library results are
 // ignored. Returns 0.
 int HandleKeyDown(SDLKey key, bool* done);

@@ -13,6 +13,7 @@ bool chargeForceToggle = false;
 bool gravityForceToggle = false;
 bool manualBurstToggle = false;
 FountainVelocity fountainVelocity = FountainVelocity::ranges;
+bool batchedDrawToggle = false;
 
 namespace {
 

@@ -21,6 +21,7 @@ extern bool gravityForceToggle;
 extern bool manualBurstToggle;
 // The fountain's velocity as key s last set it; the per-axis ranges at start.
 extern FountainVelocity fountainVelocity;
+extern bool batchedDrawToggle;
 
 // Builds the fountain: particleCount particles (250 textured quads drawn with
 // texture->textureName, read at every draw, and the rest as points) born at

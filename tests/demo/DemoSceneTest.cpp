@@ -1,3 +1,4 @@
+#include "FakeGL.h"
 #include "Keys.h"
 #include "Scene.h"
 
@@ -21,7 +22,8 @@ protected:
         myEmitter = Vantrix::Emitter(1);
         myGravityPoint = Vantrix::GravityPoint(1);
         myChargePoint = Vantrix::ChargePoint(1);
-        autoBurstToggle = velAccelToggle = chargeForceToggle = gravityForceToggle = manualBurstToggle = false;
+        autoBurstToggle = velAccelToggle = chargeForceToggle = gravityForceToggle = manualBurstToggle =
+            batchedDrawToggle = false;
         fountainVelocity = FountainVelocity::ranges;
         ASSERT_EQ(SetupScene(particleCount, &texture), 0);
     }
@@ -92,6 +94,13 @@ TEST_F(DemoScene, EachToggleKeyStartsWithOnAndAlternates)
         {"v", SDLK_v, &velAccelToggle, [] { return myEmitter.devModeVelAccel; }},
         {"g", SDLK_g, &gravityForceToggle, [] { return myGravityPoint.devModeForce; }},
         {"c", SDLK_c, &chargeForceToggle, [] { return myChargePoint.devModeForce; }},
+        // The batched draw is the one that draws from arrays.
+        {"a", SDLK_a, &batchedDrawToggle,
+         [] {
+             fakegl::clearCalls();
+             myEmitter.DrawParticles();
+             return fakegl::countOf("glDrawArrays") > 0 && fakegl::countOf("glBegin") == 0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("key ") + c.name);
@@ -223,12 +232,12 @@ TEST_F(DemoScene, SCyclesTheFountainVelocityThroughConeAndSphere)
 
 TEST_F(DemoScene, EscapeEndsTheLoopAndOtherKeysDoNothing)
 {
-    for (SDLKey key : {SDLK_a, SDLK_SPACE, SDLK_RETURN, SDLK_q, SDLK_LSHIFT}) {
+    for (SDLKey key : {SDLK_x, SDLK_SPACE, SDLK_RETURN, SDLK_q, SDLK_LSHIFT}) {
         press(key);
     }
     EXPECT_FALSE(done);
     EXPECT_FALSE(autoBurstToggle || velAccelToggle || chargeForceToggle || gravityForceToggle ||
-                 manualBurstToggle);
+                 manualBurstToggle || batchedDrawToggle);
     EXPECT_EQ(myEmitter.GetEmitterState(), 1);
     EXPECT_EQ(colors(), (std::vector<std::vector<double>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
 

@@ -29,6 +29,9 @@ Checks, in order:
      as it does for closing the window) ends the demo with 0.
   5. Bad particle counts: non-zero exit, a message on standard error naming
      the argument, and no window and no redirection files.
+  6. Batched drawing (key a) with 100000 particles: the fountain is still
+     drawn in all three colours, frames keep coming, the velocity lines
+     work, and a second press goes back to immediate drawing.
 """
 
 import os
@@ -476,6 +479,42 @@ def check_bad_arguments(run_dir, demos):
         check(not os.path.exists(os.path.join(run_dir, "stdout.txt")), label + ": no stdout.txt")
 
 
+# ---- Batched drawing (key a) --------------------------------------------------
+# Kept apart from the checks above: its own run directory, demo and screenshots.
+
+BATCHED_PARTICLES = 100000
+
+
+def check_batched_drawing(run_dir, artefacts, demos):
+    demo = Demo(run_dir, args=(str(BATCHED_PARTICLES),))
+    demos.append(demo)
+    demo.key("a")
+    fountain = watch_fountain(demo, timeout=40.0)
+    fountain.best_shot.save(os.path.join(artefacts, "batched-%d.png" % BATCHED_PARTICLES))
+    check(all(len(fountain.best[name]) >= MIN_PARTICLE_PIXELS for name in COLOURS),
+          "batched, %d particles: red, green and blue particles in the middle (fullest frame of %d): %s"
+          % (BATCHED_PARTICLES, fountain.frames, describe(fountain.best)))
+    first = demo.screenshot().pixels
+    check(wait_for(lambda: demo.screenshot().pixels != first, bool, 5.0),
+          "batched, %d particles: new frames keep coming" % BATCHED_PARTICLES)
+    before = line_pixels(fountain.best_shot)
+    demo.key("v")
+    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > 2 * before, 8.0)
+    check(line_pixels(lines) > 2 * before,
+          "batched: key v draws the velocity/acceleration lines: %d red+green pixels, %d before"
+          % (line_pixels(lines), before))
+    # Immediate drawing of this many particles takes about a second a frame
+    # here: only look for particles drawn, not for the whole life cycle.
+    demo.key("v", "a")
+    back = wait_for(lambda: demo.screenshot().middle(),
+                    lambda found: sum(len(found[name]) for name in COLOURS) >= MIN_PARTICLE_PIXELS, 20.0)
+    check(demo.running() and sum(len(back[name]) for name in COLOURS) >= MIN_PARTICLE_PIXELS,
+          "key a again: immediate drawing, particles still drawn: %s" % describe(back))
+    demo.key("Escape")
+    code = demo.wait_exit(30.0)
+    check(code == 0, "batched: Escape ends the demo with exit code 0 (got %d)" % code)
+
+
 def fresh_run_dir(source_dir, parent, name):
     run_dir = os.path.join(parent, name)
     os.mkdir(run_dir)
@@ -515,6 +554,7 @@ def main():
         check_missing_texture(fresh_run_dir(source_dir, parent, "no-texture"), artefacts, demos)
         check_no_redirect_and_quit_event(fresh_run_dir(source_dir, parent, "no-redirect"), demos)
         check_bad_arguments(fresh_run_dir(source_dir, parent, "bad-arguments"), demos)
+        check_batched_drawing(fresh_run_dir(source_dir, parent, "batched"), artefacts, demos)
     except TestFailure as failure:
         print("FAIL: %s" % failure, file=sys.stderr)
         print("screenshots and run directories kept in %s" % parent, file=sys.stderr)

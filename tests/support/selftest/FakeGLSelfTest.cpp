@@ -262,6 +262,73 @@ TEST_F(FakeGLTest, AttribStackReportsDepthAndOverflowAndUnderflow) {
     EXPECT_EQ(fakegl::raisedErrors()[1].call, "glPopAttrib()");
 }
 
+// glDrawArrays reads what GL would read: positions through their stride,
+// colours from the colour array or else the current colour, missing
+// components as GL fills them.
+TEST_F(FakeGLTest, DrawArraysReadsTheVerticesThroughTheEnabledArrays) {
+    const float interleaved[] = {1, 2, 99, 3, 4, 99, 5, 6, 99};  // x, y and a value to skip
+    const double colors[] = {0.5, 0.25, 0.125, 1, 0, 1, 0, 0.5, 1, 1, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, 3 * sizeof(float), interleaved);
+    glColor4d(0.1, 0.2, 0.3, 0.4);
+    glDrawArrays(GL_LINES, 1, 2);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_DOUBLE, 0, colors);
+    glDrawArrays(GL_POINTS, 0, 2);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDrawArrays(GL_POINTS, 0, 3);
+
+    const std::vector<fakegl::ArrayDraw> draws = fakegl::arrayDraws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].mode, GLenum(GL_LINES));
+    ASSERT_EQ(draws[0].vertices.size(), 2u);
+    const fakegl::ArrayVertex& third = draws[0].vertices[1];
+    EXPECT_EQ(std::vector<double>(third.position, third.position + 4), (std::vector<double>{5, 6, 0, 1}));
+    EXPECT_EQ(std::vector<double>(third.color, third.color + 4), (std::vector<double>{0.1, 0.2, 0.3, 0.4}));
+    ASSERT_EQ(draws[1].vertices.size(), 2u);
+    const fakegl::ArrayVertex& second = draws[1].vertices[1];
+    EXPECT_EQ(std::vector<double>(second.color, second.color + 4), (std::vector<double>{0, 1, 0, 0.5}));
+    EXPECT_TRUE(draws[2].vertices.empty()) << "no vertex array, nothing drawn";
+    EXPECT_TRUE(fakegl::raisedErrors().empty());
+}
+
+TEST_F(FakeGLTest, ClientAttribStackRestoresArraysAndRefusesWhatGLRefuses) {
+    const float data[4] = {};
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, data);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_DOUBLE, 16, nullptr);
+    EXPECT_EQ(fakegl::clientAttribStackDepth(), 1u);
+    EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
+    glPopClientAttrib();
+    EXPECT_EQ(fakegl::clientAttribStackDepth(), 0u);
+    EXPECT_TRUE(fakegl::isClientArrayEnabled(GL_NORMAL_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    const fakegl::ArrayPointer vertices = fakegl::arrayPointer(GL_VERTEX_ARRAY);
+    EXPECT_EQ(vertices.pointer, static_cast<const void*>(data));
+    EXPECT_EQ(vertices.size, 3);
+    EXPECT_EQ(vertices.type, GLenum(GL_FLOAT));
+    EXPECT_TRUE(fakegl::raisedErrors().empty());
+
+    glPopClientAttrib();
+    EXPECT_EQ(glGetError(), GLenum(GL_STACK_UNDERFLOW));
+    glEnableClientState(GL_BLEND);
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM));
+    glColorPointer(2, GL_FLOAT, 0, data);
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    glVertexPointer(3, GL_INT, 0, data);
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_ENUM));
+    glDrawArrays(GL_POINTS, 0, -1);
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_VALUE));
+    glBegin(GL_POINTS);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glEnd();
+    EXPECT_EQ(glGetError(), GLenum(GL_INVALID_OPERATION));
+    EXPECT_EQ(fakegl::arrayPointer(GL_VERTEX_ARRAY).pointer, static_cast<const void*>(data));
+}
+
 TEST_F(FakeGLTest, QueriesReportBindingBlendPolygonModeAndColor) {
     GLuint names[3] = {0, 0, 0};
     glGenTextures(3, names);
