@@ -1,12 +1,17 @@
 // DrawParticles into a real Mesa context, beside a plain loop over an array
 // that makes the same GL calls. Needs an X display (./dev.sh bench gives one).
+// Buffer objects (OpenGL 1.5) for the comparison with client arrays only.
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoScene.h"
@@ -145,8 +150,11 @@ void ShapeImmediate(benchmark::State& state) { ShapeDraw(state, Vantrix::kDrawIm
 void ShapeBatched(benchmark::State& state) { ShapeDraw(state, Vantrix::kDrawBatched); }
 
 // The fastest any path can draw the same primitives here: one glDrawArrays
-// from arrays filled, and GL state set, before the timer starts.
-void ShapeReference(benchmark::State& state) {
+// from arrays filled, and GL state set, before the timer starts. With
+// viaBuffer the arrays go through a buffer object instead, uploaded with
+// glBufferData at every frame as per-frame vertices must be: the choice
+// between client arrays and buffer objects for the batched draw.
+void shapeReference(benchmark::State& state, bool viaBuffer) {
     const int shape = static_cast<int>(state.range(0));
     auto emitter = shapePool(shape, static_cast<int>(state.range(1)));
     std::vector<float> positions, colours, texCoords;
@@ -170,8 +178,28 @@ void ShapeReference(benchmark::State& state) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    // One buffer: positions, then colours, then texture coordinates.
+    const std::size_t positionBytes = positions.size() * sizeof(float);
+    const std::size_t colourBytes = colours.size() * sizeof(float);
+    const std::size_t texBytes = texCoords.size() * sizeof(float);
+    GLuint buffer = 0;
+    const auto upload = [&] {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + colourBytes + texBytes), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), positions.data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes), GLsizeiptr(colourBytes), colours.data());
+        if (texBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes + colourBytes), GLsizeiptr(texBytes), texCoords.data());
+    };
+    const char* base = nullptr;
+    if (viaBuffer) {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        upload();
+        glVertexPointer(3, GL_FLOAT, 0, base);
+        glColorPointer(4, GL_FLOAT, 0, base + positionBytes);
+    } else {
+        glVertexPointer(3, GL_FLOAT, 0, positions.data());
+        glColorPointer(4, GL_FLOAT, 0, colours.data());
+    }
     if (shape == 1) {
         glEnable(GL_POINT_SMOOTH);
         glPointSize(emitter->pointSize);
@@ -180,15 +208,24 @@ void ShapeReference(benchmark::State& state) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, benchTexture);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+        if (viaBuffer) {
+            glTexCoordPointer(2, GL_FLOAT, 0, base + positionBytes + colourBytes);
+        } else {
+            glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+        }
     }
     const GLenum mode = shape == 1 ? GL_POINTS : GL_QUADS;
     const auto vertices = static_cast<GLsizei>(positions.size() / 3);
     glDrawArrays(mode, 0, vertices);
     glFinish();
     for (auto _ : state) {
+        if (viaBuffer) upload();
         glDrawArrays(mode, 0, vertices);
         glFinish();
+    }
+    if (viaBuffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glDeleteBuffers(1, &buffer);
     }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
@@ -199,6 +236,9 @@ void ShapeReference(benchmark::State& state) {
     glDisable(GL_BLEND);
     state.SetItemsProcessed(state.iterations() * state.range(1));
 }
+
+void ShapeReference(benchmark::State& state) { shapeReference(state, false); }
+void ShapeReferenceBuffer(benchmark::State& state) { shapeReference(state, true); }
 
 // A whole demo frame: clear, GenerateParticles (emission, update, draw),
 // finish. Every particle flies for the whole run.
@@ -221,9 +261,24 @@ void DemoFrame(benchmark::State& state, int mode) {
 void DemoFrameImmediate(benchmark::State& state) { DemoFrame(state, Vantrix::kDrawImmediate); }
 void DemoFrameBatched(benchmark::State& state) { DemoFrame(state, Vantrix::kDrawBatched); }
 
-void shapeArgs(benchmark::internal::Benchmark* b) {
+// Per shape and pool size the four ways one after another, so that each
+// ratio compares runs made close together on a shared machine.
+void registerShapeBenchmarks() {
+    const std::pair<const char*, void (*)(benchmark::State&)> ways[] = {
+        {"ShapeReference", ShapeReference},
+        {"ShapeReferenceBuffer", ShapeReferenceBuffer},
+        {"ShapeBatched", ShapeBatched},
+        {"ShapeImmediate", ShapeImmediate}};
     for (int shape : {1, 2, 3}) {
-        for (int n : {10000, 100000, 1000000}) b->Args({shape, n});
+        for (int n : {10000, 100000, 1000000}) {
+            for (const auto& [name, function] : ways) {
+                benchmark::RegisterBenchmark(name, function)
+                    ->Args({shape, n})
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MinTime(n == 1000000 ? 0.1 : 1.0);
+            }
+        }
     }
 }
 
@@ -232,9 +287,6 @@ BENCHMARK(PlainLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(DrawParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(DrawParticles)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
-BENCHMARK(ShapeReference)->Apply(shapeArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(ShapeBatched)->Apply(shapeArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(ShapeImmediate)->Apply(shapeArgs)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(DemoFrameImmediate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(DemoFrameBatched)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -258,6 +310,7 @@ int main(int argc, char** argv) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    registerShapeBenchmarks();
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios from this run\n");
@@ -268,6 +321,9 @@ int main(int argc, char** argv) {
             const std::string label = "shape " + std::to_string(shape) + " 3D, " + n;
             bench::printRatio(reporter, "batched / reference, " + label, reporter.seconds("ShapeBatched" + arg),
                               reporter.seconds("ShapeReference" + arg), "target <= 1.3 at 1e5");
+            bench::printRatio(reporter, "buffer object / client arrays, reference, " + label,
+                              reporter.seconds("ShapeReferenceBuffer" + arg), reporter.seconds("ShapeReference" + arg),
+                              "");
             bench::printRatio(reporter, "immediate / batched, " + label, reporter.seconds("ShapeImmediate" + arg),
                               reporter.seconds("ShapeBatched" + arg), shapeTargets[shape]);
         }

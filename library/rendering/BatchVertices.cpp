@@ -56,12 +56,28 @@ void putLines(float* out, const Emitter::Particles& p) {
     putPosition(out + 9, s[0] + p.acceleration[0], s[1] + p.acceleration[1], s[2] + p.acceleration[2]);
 }
 
-}  // namespace
+// A run of the pool either as a list from its first particle or as an array
+// of particle pointers; the loops below are the same for both.
+struct ListRun {
+    const Emitter::Particles* p;
+    const Emitter::Particles* get() const { return p; }
+    void advance() { p = p->next; }
+    bool atEnd() const { return p == nullptr; }
+};
 
-RunSurvey countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings) {
+struct ArrayRun {
+    Emitter::Particles* const* p;
+    const Emitter::Particles* get() const { return *p; }
+    void advance() { ++p; }
+    bool atEnd() const { return false; }
+};
+
+template <class Run>
+RunSurvey surveyRun(Run run, std::size_t count, const RunSettings& settings) {
     RunSurvey survey;
     GroupCounts& counts = survey.counts;
-    for (const Emitter::Particles* p = first; p && survey.particles < count; p = p->next, ++survey.particles) {
+    for (; !run.atEnd() && survey.particles < count; run.advance(), ++survey.particles) {
+        const Emitter::Particles* p = run.get();
         if (!isDrawn(*p, settings)) continue;
         counts.points += p->type == kPoint;
         counts.texturedQuads += p->type == kTexturedQuads;
@@ -73,8 +89,8 @@ RunSurvey countGroups(const Emitter::Particles* first, std::size_t count, const 
     return survey;
 }
 
-GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,
-                          const VertexTarget& target) {
+template <class Run>
+GroupCounts writeRun(Run run, std::size_t count, const RunSettings& settings, const VertexTarget& target) {
     const int quadVertices = kQuadVertices * quadsPerParticle(settings.is2D);
     float* pointPositions = target.pointPositions;
     float* pointColours = target.pointColours;
@@ -84,8 +100,8 @@ GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, co
     float* plainColours = target.plainColours;
     float* linePositions = target.linePositions;
     GroupCounts written;
-    const Emitter::Particles* p = first;
-    for (std::size_t i = 0; i < count; ++i, p = p->next) {
+    for (std::size_t i = 0; i < count; ++i, run.advance()) {
+        const Emitter::Particles* p = run.get();
         if (!isDrawn(*p, settings)) continue;
         switch (p->type) {
             case kPoint:
@@ -118,6 +134,26 @@ GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, co
         }
     }
     return written;
+}
+
+}  // namespace
+
+RunSurvey countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings) {
+    return surveyRun(ListRun{first}, count, settings);
+}
+
+RunSurvey countGroups(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings) {
+    return surveyRun(ArrayRun{particles}, count, settings);
+}
+
+GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,
+                          const VertexTarget& target) {
+    return writeRun(ListRun{first}, count, settings, target);
+}
+
+GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings,
+                          const VertexTarget& target) {
+    return writeRun(ArrayRun{particles}, count, settings, target);
 }
 
 }  // namespace Vantrix::detail

@@ -61,12 +61,17 @@ struct RunSurvey {
 // Walks `count` particles from `first` following next, or up to the end of
 // the list when it is shorter, counting the drawn particles of each group.
 RunSurvey countGroups(const Emitter::Particles* first, std::size_t count, const RunSettings& settings);
+// The same over particles[0, count), a run of the pool listed in pool order
+// (as the update's slices list it).
+RunSurvey countGroups(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings);
 
 // Writes the vertices of the drawn particles among `count` from `first`, each
 // group in pool order and packed from the target's start, and returns how
 // many particles each group received. Reads the particles, writes nothing
 // else; allocates nothing.
 GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,
+                          const VertexTarget& target);
+GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings,
                           const VertexTarget& target);
 
 }  // namespace Vantrix::detail
