@@ -92,6 +92,20 @@ void DrawParticles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same draw of the demo's scene, batched.
+void DrawParticlesBatched(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    scene->emitter.SetDrawMode(Vantrix::kDrawBatched);
+    setUpView();
+    scene->emitter.DrawParticles();
+    glFinish();
+    for (auto _ : state) {
+        scene->emitter.DrawParticles();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void PlainLoop(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     std::vector<Vantrix::Emitter::Particles> particles;
@@ -287,6 +301,7 @@ BENCHMARK(PlainLoop)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(DrawParticles)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
 BENCHMARK(DrawParticles)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(4.0);
+BENCHMARK(DrawParticlesBatched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(DemoFrameImmediate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(DemoFrameBatched)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -315,22 +330,34 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nRatios from this run\n");
     const char* shapeTargets[] = {"", ">= 3 at 1e5", ">= 2.5 at 1e5", ">= 2 at 1e5"};
-    for (int shape : {1, 2, 3}) {
-        for (const char* n : {"10000", "100000", "1000000"}) {
-            const std::string arg = "/" + std::to_string(shape) + "/" + n + "/real_time";
-            const std::string label = "shape " + std::to_string(shape) + " 3D, " + n;
-            bench::printRatio(reporter, "batched / reference, " + label, reporter.seconds("ShapeBatched" + arg),
-                              reporter.seconds("ShapeReference" + arg), "target <= 1.3 at 1e5");
-            bench::printRatio(reporter, "buffer object / client arrays, reference, " + label,
-                              reporter.seconds("ShapeReferenceBuffer" + arg), reporter.seconds("ShapeReference" + arg),
-                              "");
-            bench::printRatio(reporter, "immediate / batched, " + label, reporter.seconds("ShapeImmediate" + arg),
-                              reporter.seconds("ShapeBatched" + arg), shapeTargets[shape]);
+    // Real time, and the CPU time of this thread, which is the whole draw
+    // when llvmpipe draws on it (LP_NUM_THREADS=0) and is what to trust on
+    // a loaded machine.
+    for (bool cpu : {false, true}) {
+        std::printf("%s\n", cpu ? "CPU time of this thread" : "Real time");
+        const auto time = [&](const std::string& name) {
+            return cpu ? reporter.cpuSeconds(name) : reporter.seconds(name);
+        };
+        for (int shape : {1, 2, 3}) {
+            for (const char* n : {"10000", "100000", "1000000"}) {
+                const std::string arg = "/" + std::to_string(shape) + "/" + n + "/real_time";
+                const std::string label = "shape " + std::to_string(shape) + " 3D, " + n;
+                bench::printRatio(reporter, "batched / reference, " + label, time("ShapeBatched" + arg),
+                                  time("ShapeReference" + arg), "target <= 1.3 at 1e5");
+                bench::printRatio(reporter, "buffer object / client arrays, reference, " + label,
+                                  time("ShapeReferenceBuffer" + arg), time("ShapeReference" + arg), "");
+                bench::printRatio(reporter, "immediate / batched, " + label, time("ShapeImmediate" + arg),
+                                  time("ShapeBatched" + arg), shapeTargets[shape]);
+            }
+        }
+        bench::printRatio(reporter, "demo frame immediate / batched, 100000",
+                          time("DemoFrameImmediate/100000/real_time"), time("DemoFrameBatched/100000/real_time"), "");
+        for (const char* n : {"10000", "100000"}) {
+            bench::printRatio(reporter, std::string("DrawParticles demo scene immediate / batched, ") + n,
+                              time(std::string("DrawParticles/") + n + "/real_time"),
+                              time(std::string("DrawParticlesBatched/") + n + "/real_time"), "");
         }
     }
-    bench::printRatio(reporter, "demo frame immediate / batched, 100000",
-                      reporter.seconds("DemoFrameImmediate/100000/real_time"),
-                      reporter.seconds("DemoFrameBatched/100000/real_time"), "");
     for (const char* n : {"10000", "100000"}) {
         bench::printRatio(reporter, std::string("DrawParticles / plain loop, ") + n,
                           reporter.seconds(std::string("DrawParticles/") + n + "/real_time"),

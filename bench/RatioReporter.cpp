@@ -17,6 +17,7 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
             name.erase(minTime, end == std::string::npos ? std::string::npos : end - minTime);
         }
         seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        cpuSeconds_[name] = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
 }
@@ -24,6 +25,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 double RatioReporter::seconds(const std::string& name) const {
     auto it = seconds_.find(name);
     return it == seconds_.end() ? 0.0 : it->second;
+}
+
+double RatioReporter::cpuSeconds(const std::string& name) const {
+    auto it = cpuSeconds_.find(name);
+    return it == cpuSeconds_.end() ? 0.0 : it->second;
 }
 
 void printRatio(const RatioReporter&, const std::string& label, double numerator, double denominator,
