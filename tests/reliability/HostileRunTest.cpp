@@ -265,6 +265,9 @@ void expectGLStateLeftAlone()
 {
     EXPECT_FALSE(fakegl::insideBeginEnd());
     EXPECT_EQ(fakegl::attribStackDepth(), 0u);
+    EXPECT_EQ(fakegl::clientAttribStackDepth(), 0u);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY})
+        EXPECT_FALSE(fakegl::isClientArrayEnabled(array)) << "client array 0x" << std::hex << array << " left enabled";
     for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_POINT_SMOOTH, GL_TEXTURE_2D})
         EXPECT_FALSE(fakegl::isEnabled(cap)) << "capability 0x" << std::hex << cap << " left enabled";
     EXPECT_EQ(fakegl::pointSize(), 1.0f);
@@ -300,6 +303,9 @@ TEST_F(HostileRunTest, EveryScenarioBuildsRunsAndDrawsWithinItsPool)
         bool drawnOffTheCallingThread = false;
         for (long frame = 0; frame < kFrames; ++frame) {
             cycle.beforeFrame(frame);
+            // Both draw modes, with and without the inactive particles, in turn.
+            EXPECT_EQ(emitter.SetDrawMode(frame % 2 == 0 ? Vantrix::kDrawImmediate : Vantrix::kDrawBatched), 0);
+            EXPECT_EQ(emitter.SetDrawInactive(frame % 4 < 2), 0);
             clock.advanceSeconds(scenario.frameSeconds);
             EXPECT_EQ(emitter.GenerateParticles(), 0);
             drawnOffTheCallingThread = drawnOffTheCallingThread || !fakegl::callsOffMainThread().empty();
