@@ -79,31 +79,29 @@ void drawPlain(const std::vector<Vantrix::Emitter::Particles>& particles, float 
     if (depthWasOn) glEnable(GL_DEPTH_TEST);
 }
 
-void DrawParticles(benchmark::State& state) {
-    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+// Times DrawParticles of `emitter`, each draw finished by the driver.
+void timeDraws(benchmark::State& state, Vantrix::Emitter& emitter, long long particles) {
     setUpView();
     // The driver compiles its shaders and sets up the texture on first use.
-    scene->emitter.DrawParticles();
+    emitter.DrawParticles();
     glFinish();
     for (auto _ : state) {
-        scene->emitter.DrawParticles();
+        emitter.DrawParticles();
         glFinish();
     }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetItemsProcessed(state.iterations() * particles);
+}
+
+void DrawParticles(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    timeDraws(state, scene->emitter, state.range(0));
 }
 
 // The same draw of the demo's scene, batched.
 void DrawParticlesBatched(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     scene->emitter.SetDrawMode(Vantrix::kDrawBatched);
-    setUpView();
-    scene->emitter.DrawParticles();
-    glFinish();
-    for (auto _ : state) {
-        scene->emitter.DrawParticles();
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    timeDraws(state, scene->emitter, state.range(0));
 }
 
 void PlainLoop(benchmark::State& state) {
@@ -150,14 +148,7 @@ std::unique_ptr<Vantrix::Emitter> shapePool(int shape, int count) {
 void ShapeDraw(benchmark::State& state, int mode) {
     auto emitter = shapePool(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     emitter->SetDrawMode(mode);
-    setUpView();
-    emitter->DrawParticles();
-    glFinish();
-    for (auto _ : state) {
-        emitter->DrawParticles();
-        glFinish();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(1));
+    timeDraws(state, *emitter, state.range(1));
 }
 
 void ShapeImmediate(benchmark::State& state) { ShapeDraw(state, Vantrix::kDrawImmediate); }

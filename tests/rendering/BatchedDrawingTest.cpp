@@ -19,17 +19,12 @@
 namespace {
 
 using fakegl::Call;
+using fakegl::join;
 using rendering_test::buildLooks;
 using rendering_test::Particle;
 using rendering_test::ParticleLook;
 using rendering_test::records;
 using Stream = std::vector<Call>;
-
-Stream join(std::initializer_list<Stream> parts) {
-    Stream out;
-    for (const Stream& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 // One vertex as GL receives it: floats, whichever way it was sent.
 struct Vertex {

@@ -1,6 +1,7 @@
 // DrawParticles against the recording GL fake: the exact call stream of each
 // shape, blend and depth handling, and the GL state left behind.
 #include "FakeGL.h"
+#include "FakeGLExpect.h"
 #include "TestPool.h"
 
 #include <vantrix/Emitter.h>
@@ -15,17 +16,12 @@
 namespace {
 
 using fakegl::Call;
+using fakegl::join;
 using rendering_test::buildLooks;
 using rendering_test::Particle;
 using rendering_test::ParticleLook;
 using rendering_test::records;
 using Stream = std::vector<Call>;
-
-Stream join(std::initializer_list<Stream> parts) {
-    Stream out;
-    for (const Stream& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
 
 std::vector<std::string> strings(const Stream& stream) {
     std::vector<std::string> out;

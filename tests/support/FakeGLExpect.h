@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 namespace fakegl {
+
+// The streams one after another: an expected stream written in parts.
+std::vector<Call> join(std::initializer_list<std::vector<Call>> parts);
 
 // Success when `actual` equals `expected` call for call (name and
 // arguments); otherwise the index of the first difference and both streams.

@@ -4,6 +4,12 @@
 #include <sstream>
 
 namespace fakegl {
+
+std::vector<Call> join(std::initializer_list<std::vector<Call>> parts) {
+    std::vector<Call> out;
+    for (const std::vector<Call>& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
 namespace {
 
 void listCalls(std::ostream& out, const char* title, const std::vector<Call>& stream) {
