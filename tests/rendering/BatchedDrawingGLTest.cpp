@@ -133,10 +133,12 @@ TEST_F(BatchedDrawingGLTest, OneShapePoolDrawsTheImmediateImagePixelForPixel) {
     }
 }
 
-// Under particles of alpha below 1, Mesa's immediate-mode developer lines
-// come out blended in places where the batched lines are opaque (about 2500
-// of 2525 lit pixels differ in colour in this scene); which pixels the lines
-// light is the same.
+// glColor3f sets alpha to 1, so the developer lines are opaque. Mesa's
+// immediate mode here keeps the alpha of the glColor4d before it instead, from
+// the second particle of a draw on (one particle alone gets opaque lines): the
+// immediate lines of translucent particles come out blended, the batched ones
+// opaque as GL says (about 2500 of 2525 lit pixels differ in colour in this
+// scene). Which pixels the lines light is the same.
 TEST_F(BatchedDrawingGLTest, DeveloperLinesOfTranslucentParticlesLightTheSamePixels) {
     Vantrix::Emitter emitter(1);
     buildLooks(emitter, scene({0}, 200, 7));
