@@ -87,10 +87,6 @@ void drawVelocityAndAcceleration(const Emitter::Particles& p) {
     drawVectorLine(p.position, p.acceleration);
 }
 
-}  // namespace
-
-namespace {
-
 void drawImmediate(Emitter& emitter, bool drawInactive) {
     const bool blendWasOn = glIsEnabled(GL_BLEND);
     if (!blendWasOn) {
