@@ -162,7 +162,7 @@ void ShapeBatched(benchmark::State& state) { ShapeDraw(state, Vantrix::kDrawBatc
 void shapeReference(benchmark::State& state, bool viaBuffer) {
     const int shape = static_cast<int>(state.range(0));
     auto emitter = shapePool(shape, static_cast<int>(state.range(1)));
-    std::vector<float> positions, colours, texCoords;
+    std::vector<float> positions, colors, texCoords;
     const float quadTex[] = {0, 0, 0, 1, 1, 1, 1, 0};
     for (const auto* p = emitter->particleHead; p; p = p->next) {
         const double x = p->position[0], y = p->position[1], z = p->position[2], r = p->radius;
@@ -174,7 +174,7 @@ void shapeReference(benchmark::State& state, bool viaBuffer) {
         for (int v = 0; v < vertices; ++v) {
             const double* at = shape == 1 ? points[v] : quads[v];
             positions.insert(positions.end(), {float(at[0]), float(at[1]), float(at[2])});
-            colours.insert(colours.end(), {float(p->color[0]), float(p->color[1]), float(p->color[2]), float(p->color[3])});
+            colors.insert(colors.end(), {float(p->color[0]), float(p->color[1]), float(p->color[2]), float(p->color[3])});
             if (shape == 2) texCoords.insert(texCoords.end(), quadTex + (v % 4) * 2, quadTex + (v % 4) * 2 + 2);
         }
     }
@@ -185,14 +185,14 @@ void shapeReference(benchmark::State& state, bool viaBuffer) {
     glEnableClientState(GL_COLOR_ARRAY);
     // One buffer: positions, then colours, then texture coordinates.
     const std::size_t positionBytes = positions.size() * sizeof(float);
-    const std::size_t colourBytes = colours.size() * sizeof(float);
+    const std::size_t colorBytes = colors.size() * sizeof(float);
     const std::size_t texBytes = texCoords.size() * sizeof(float);
     GLuint buffer = 0;
     const auto upload = [&] {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + colourBytes + texBytes), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + colorBytes + texBytes), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), positions.data());
-        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes), GLsizeiptr(colourBytes), colours.data());
-        if (texBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes + colourBytes), GLsizeiptr(texBytes), texCoords.data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes), GLsizeiptr(colorBytes), colors.data());
+        if (texBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes + colorBytes), GLsizeiptr(texBytes), texCoords.data());
     };
     const char* base = nullptr;
     if (viaBuffer) {
@@ -203,7 +203,7 @@ void shapeReference(benchmark::State& state, bool viaBuffer) {
         glColorPointer(4, GL_FLOAT, 0, base + positionBytes);
     } else {
         glVertexPointer(3, GL_FLOAT, 0, positions.data());
-        glColorPointer(4, GL_FLOAT, 0, colours.data());
+        glColorPointer(4, GL_FLOAT, 0, colors.data());
     }
     if (shape == 1) {
         glEnable(GL_POINT_SMOOTH);
@@ -214,7 +214,7 @@ void shapeReference(benchmark::State& state, bool viaBuffer) {
         glBindTexture(GL_TEXTURE_2D, benchTexture);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         if (viaBuffer) {
-            glTexCoordPointer(2, GL_FLOAT, 0, base + positionBytes + colourBytes);
+            glTexCoordPointer(2, GL_FLOAT, 0, base + positionBytes + colorBytes);
         } else {
             glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
         }

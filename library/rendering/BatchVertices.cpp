@@ -15,10 +15,10 @@ void putPosition(float* out, double x, double y, double z) {
     out[2] = static_cast<float>(z);
 }
 
-void putColour(float* out, const double color[4], int vertices) {
+void putColor(float* out, const double color[4], int vertices) {
     const float r = static_cast<float>(color[0]), g = static_cast<float>(color[1]);
     const float b = static_cast<float>(color[2]), a = static_cast<float>(color[3]);
-    for (int v = 0; v < vertices; ++v, out += kColourFloats) {
+    for (int v = 0; v < vertices; ++v, out += kColorFloats) {
         out[0] = r;
         out[1] = g;
         out[2] = b;
@@ -93,11 +93,11 @@ template <class Run>
 GroupCounts writeRun(Run run, std::size_t count, const RunSettings& settings, const VertexTarget& target) {
     const int quadVertices = kQuadVertices * quadsPerParticle(settings.is2D);
     float* pointPositions = target.pointPositions;
-    float* pointColours = target.pointColours;
+    float* pointColors = target.pointColors;
     float* texturedPositions = target.texturedPositions;
-    float* texturedColours = target.texturedColours;
+    float* texturedColors = target.texturedColors;
     float* plainPositions = target.plainPositions;
-    float* plainColours = target.plainColours;
+    float* plainColors = target.plainColors;
     float* linePositions = target.linePositions;
     GroupCounts written;
     for (std::size_t i = 0; i < count; ++i, run.advance()) {
@@ -106,23 +106,23 @@ GroupCounts writeRun(Run run, std::size_t count, const RunSettings& settings, co
         switch (p->type) {
             case kPoint:
                 putPosition(pointPositions, p->position[0], p->position[1], p->position[2]);
-                putColour(pointColours, p->color, 1);
+                putColor(pointColors, p->color, 1);
                 pointPositions += kPositionFloats;
-                pointColours += kColourFloats;
+                pointColors += kColorFloats;
                 ++written.points;
                 break;
             case kTexturedQuads:
                 putQuads(texturedPositions, *p, settings.is2D);
-                putColour(texturedColours, p->color, quadVertices);
+                putColor(texturedColors, p->color, quadVertices);
                 texturedPositions += kPositionFloats * quadVertices;
-                texturedColours += kColourFloats * quadVertices;
+                texturedColors += kColorFloats * quadVertices;
                 ++written.texturedQuads;
                 break;
             case kPlainQuads:
                 putQuads(plainPositions, *p, settings.is2D);
-                putColour(plainColours, p->color, quadVertices);
+                putColor(plainColors, p->color, quadVertices);
                 plainPositions += kPositionFloats * quadVertices;
-                plainColours += kColourFloats * quadVertices;
+                plainColors += kColorFloats * quadVertices;
                 ++written.plainQuads;
                 break;
             default: break;  // outside every shape group

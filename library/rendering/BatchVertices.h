@@ -14,7 +14,7 @@ namespace Vantrix::detail {
 
 // Layout, in floats: positions x, y, z and colours r, g, b, a per vertex.
 constexpr int kPositionFloats = 3;
-constexpr int kColourFloats = 4;
+constexpr int kColorFloats = 4;
 // A point is one vertex; a quad four (GL_QUADS order); the developer lines
 // four (velocity line, then acceleration line).
 constexpr int kQuadVertices = 4;
@@ -37,11 +37,11 @@ struct GroupCounts {
 // found in it, so runs placed one after another never overlap.
 struct VertexTarget {
     float* pointPositions = nullptr;
-    float* pointColours = nullptr;
+    float* pointColors = nullptr;
     float* texturedPositions = nullptr;
-    float* texturedColours = nullptr;
+    float* texturedColors = nullptr;
     float* plainPositions = nullptr;
-    float* plainColours = nullptr;
+    float* plainColors = nullptr;
     float* linePositions = nullptr;  // null when the developer lines are off
 };
 

@@ -24,7 +24,7 @@ void growWithPattern(std::vector<float>& v, std::size_t floats, const float (&pa
 // Texture coordinates of one quad (order 1, 2, 4, 3 of the immediate strip).
 constexpr float kQuadTexCoords[] = {0, 0, 0, 1, 1, 1, 1, 0};
 // Velocity line red, acceleration line green, both opaque.
-constexpr float kLineColours[] = {1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+constexpr float kLineColors[] = {1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
 
 // The GL state the batched draw changes and puts back, taken on entry.
 struct SavedState {
@@ -59,26 +59,26 @@ void restore(const SavedState& saved) {
     if (saved.depthTest) glEnable(GL_DEPTH_TEST);
 }
 
-void drawArrays(GLenum mode, const float* positions, const float* colours, std::size_t vertices) {
+void drawArrays(GLenum mode, const float* positions, const float* colors, std::size_t vertices) {
     glVertexPointer(kPositionFloats, GL_FLOAT, 0, positions);
-    glColorPointer(kColourFloats, GL_FLOAT, 0, colours);
+    glColorPointer(kColorFloats, GL_FLOAT, 0, colors);
     glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
 }
 
-void drawPoints(const float* positions, const float* colours, std::size_t count, float pointSize) {
+void drawPoints(const float* positions, const float* colors, std::size_t count, float pointSize) {
     const bool smoothWasOn = glIsEnabled(GL_POINT_SMOOTH);
     if (!smoothWasOn) glEnable(GL_POINT_SMOOTH);
     float origPointSize = 1.0f;
     glGetFloatv(GL_POINT_SIZE, &origPointSize);
     glPointSize(pointSize);
-    drawArrays(GL_POINTS, positions, colours, count);
+    drawArrays(GL_POINTS, positions, colors, count);
     glPointSize(origPointSize);
     if (!smoothWasOn) glDisable(GL_POINT_SMOOTH);
 }
 
 // As the immediate mode: GL_TEXTURE_2D queried through glGetDoublev, the
 // binding kept by the texture attributes, texture name 0 without a texture.
-void drawTexturedQuads(const float* positions, const float* colours, const float* texCoords,
+void drawTexturedQuads(const float* positions, const float* colors, const float* texCoords,
                        std::size_t vertices, const unsigned int* texture) {
     double texEnabled = 0.0;
     glGetDoublev(GL_TEXTURE_2D, &texEnabled);
@@ -87,7 +87,7 @@ void drawTexturedQuads(const float* positions, const float* colours, const float
     glBindTexture(GL_TEXTURE_2D, texture ? *texture : 0u);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    drawArrays(GL_QUADS, positions, colours, vertices);
+    drawArrays(GL_QUADS, positions, colors, vertices);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glPopAttrib();
     if (texEnabled == 0.0) glDisable(GL_TEXTURE_2D);
@@ -95,7 +95,7 @@ void drawTexturedQuads(const float* positions, const float* colours, const float
 
 // The current colour the immediate mode leaves: the last drawn particle's,
 // or green after its developer lines.
-void leaveCurrentColour(const Emitter::Particles* lastDrawn, bool devLines) {
+void leaveCurrentColor(const Emitter::Particles* lastDrawn, bool devLines) {
     if (devLines) {
         glColor3f(0.0f, 1.0f, 0.0f);
     } else if (lastDrawn) {
@@ -108,24 +108,24 @@ void leaveCurrentColour(const Emitter::Particles* lastDrawn, bool devLines) {
 void BatchedDraw::reserve(const GroupCounts& counts, bool is2D) {
     const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(is2D));
     growTo(pointPositions_, counts.points * kPositionFloats);
-    growTo(pointColours_, counts.points * kColourFloats);
+    growTo(pointColors_, counts.points * kColorFloats);
     growTo(texturedPositions_, counts.texturedQuads * quadVertices * kPositionFloats);
-    growTo(texturedColours_, counts.texturedQuads * quadVertices * kColourFloats);
+    growTo(texturedColors_, counts.texturedQuads * quadVertices * kColorFloats);
     growWithPattern(quadTexCoords_, counts.texturedQuads * quadVertices * 2, kQuadTexCoords);
     growTo(plainPositions_, counts.plainQuads * quadVertices * kPositionFloats);
-    growTo(plainColours_, counts.plainQuads * quadVertices * kColourFloats);
+    growTo(plainColors_, counts.plainQuads * quadVertices * kColorFloats);
     growTo(linePositions_, counts.lines * kLineVertices * kPositionFloats);
-    growWithPattern(lineColours_, counts.lines * kLineVertices * kColourFloats, kLineColours);
+    growWithPattern(lineColors_, counts.lines * kLineVertices * kColorFloats, kLineColors);
 }
 
 VertexTarget BatchedDraw::target(bool devLines) {
     VertexTarget t;
     t.pointPositions = pointPositions_.data();
-    t.pointColours = pointColours_.data();
+    t.pointColors = pointColors_.data();
     t.texturedPositions = texturedPositions_.data();
-    t.texturedColours = texturedColours_.data();
+    t.texturedColors = texturedColors_.data();
     t.plainPositions = plainPositions_.data();
-    t.plainColours = plainColours_.data();
+    t.plainColors = plainColors_.data();
     t.linePositions = devLines ? linePositions_.data() : nullptr;
     return t;
 }
@@ -140,22 +140,22 @@ void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive) {
     reserve(survey.counts, emitter.is2D);
     const GroupCounts written = writeVertices(emitter.particleHead, survey.particles, settings, target(settings.devLines));
     draw(emitter, written);
-    leaveCurrentColour(survey.lastDrawn, settings.devLines);
+    leaveCurrentColor(survey.lastDrawn, settings.devLines);
 }
 
 void BatchedDraw::draw(const Emitter& emitter, const GroupCounts& written) const {
     const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(emitter.is2D));
     const SavedState saved = saveAndSetUp();
-    if (written.points) drawPoints(pointPositions_.data(), pointColours_.data(), written.points, emitter.pointSize);
+    if (written.points) drawPoints(pointPositions_.data(), pointColors_.data(), written.points, emitter.pointSize);
     if (written.texturedQuads) {
-        drawTexturedQuads(texturedPositions_.data(), texturedColours_.data(), quadTexCoords_.data(),
+        drawTexturedQuads(texturedPositions_.data(), texturedColors_.data(), quadTexCoords_.data(),
                           written.texturedQuads * quadVertices, emitter.particleTexture);
     }
     if (written.plainQuads) {
-        drawArrays(GL_QUADS, plainPositions_.data(), plainColours_.data(), written.plainQuads * quadVertices);
+        drawArrays(GL_QUADS, plainPositions_.data(), plainColors_.data(), written.plainQuads * quadVertices);
     }
     if (written.lines) {
-        drawArrays(GL_LINES, linePositions_.data(), lineColours_.data(), written.lines * kLineVertices);
+        drawArrays(GL_LINES, linePositions_.data(), lineColors_.data(), written.lines * kLineVertices);
     }
     restore(saved);
 }

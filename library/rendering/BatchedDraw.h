@@ -24,13 +24,13 @@ private:
     VertexTarget target(bool devLines);
     void draw(const Emitter& emitter, const GroupCounts& written) const;
 
-    std::vector<float> pointPositions_, pointColours_;
-    std::vector<float> texturedPositions_, texturedColours_;
-    std::vector<float> plainPositions_, plainColours_;
+    std::vector<float> pointPositions_, pointColors_;
+    std::vector<float> texturedPositions_, texturedColors_;
+    std::vector<float> plainPositions_, plainColors_;
     std::vector<float> linePositions_;
     // The same for every frame, so written only where the arrays grow.
     std::vector<float> quadTexCoords_;
-    std::vector<float> lineColours_;
+    std::vector<float> lineColors_;
 };
 
 }  // namespace Vantrix::detail

@@ -27,34 +27,34 @@ using rendering_test::records;
 struct Arrays {
     explicit Arrays(std::size_t particles, bool is2D)
         : quadFloats(4 * Vantrix::detail::quadsPerParticle(is2D)),
-          pointPositions(particles * 3, -1), pointColours(particles * 4, -1),
-          texturedPositions(particles * quadFloats * 3, -1), texturedColours(particles * quadFloats * 4, -1),
-          plainPositions(particles * quadFloats * 3, -1), plainColours(particles * quadFloats * 4, -1),
+          pointPositions(particles * 3, -1), pointColors(particles * 4, -1),
+          texturedPositions(particles * quadFloats * 3, -1), texturedColors(particles * quadFloats * 4, -1),
+          plainPositions(particles * quadFloats * 3, -1), plainColors(particles * quadFloats * 4, -1),
           linePositions(particles * 12, -1) {}
 
     // The target for a run that starts after `before` particles of each group.
     VertexTarget at(const GroupCounts& before) {
         VertexTarget t;
         t.pointPositions = pointPositions.data() + before.points * 3;
-        t.pointColours = pointColours.data() + before.points * 4;
+        t.pointColors = pointColors.data() + before.points * 4;
         t.texturedPositions = texturedPositions.data() + before.texturedQuads * quadFloats * 3;
-        t.texturedColours = texturedColours.data() + before.texturedQuads * quadFloats * 4;
+        t.texturedColors = texturedColors.data() + before.texturedQuads * quadFloats * 4;
         t.plainPositions = plainPositions.data() + before.plainQuads * quadFloats * 3;
-        t.plainColours = plainColours.data() + before.plainQuads * quadFloats * 4;
+        t.plainColors = plainColors.data() + before.plainQuads * quadFloats * 4;
         t.linePositions = linePositions.data() + before.lines * 12;
         return t;
     }
 
     bool operator==(const Arrays& o) const {
-        return pointPositions == o.pointPositions && pointColours == o.pointColours &&
-               texturedPositions == o.texturedPositions && texturedColours == o.texturedColours &&
-               plainPositions == o.plainPositions && plainColours == o.plainColours &&
+        return pointPositions == o.pointPositions && pointColors == o.pointColors &&
+               texturedPositions == o.texturedPositions && texturedColors == o.texturedColors &&
+               plainPositions == o.plainPositions && plainColors == o.plainColors &&
                linePositions == o.linePositions;
     }
 
     std::size_t quadFloats;
-    std::vector<float> pointPositions, pointColours, texturedPositions, texturedColours, plainPositions,
-        plainColours, linePositions;
+    std::vector<float> pointPositions, pointColors, texturedPositions, texturedColors, plainPositions,
+        plainColors, linePositions;
 };
 
 GroupCounts plus(GroupCounts a, const GroupCounts& b) {

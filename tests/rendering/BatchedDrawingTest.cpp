@@ -164,11 +164,11 @@ struct StreamCase {
     int shape;
     bool devLines;
     Stream groups;
-    Stream leaveColour;
+    Stream leaveColor;
 };
 
 TEST_F(BatchedDrawingTest, EachShapeDrawsItsGroupInOneCallStream) {
-    const Stream lastColour = {{"glColor4d", {0.25, 0.5, 0.75, 0.125}}};
+    const Stream lastColor = {{"glColor4d", {0.25, 0.5, 0.75, 0.125}}};
     const Stream green = {{"glColor3f", {0, 1, 0}}};
     const auto points = [](double count) {
         return join({{{"glIsEnabled", {GL_POINT_SMOOTH}},
@@ -192,15 +192,15 @@ TEST_F(BatchedDrawingTest, EachShapeDrawsItsGroupInOneCallStream) {
     };
     // Three particles: 4 vertices a quad, three quads a particle in 3D.
     const StreamCase cases[] = {
-        {"points 3D", 1, 1, false, points(3), lastColour},
-        {"points 2D", 2, 1, false, points(3), lastColour},
-        {"textured quads 2D", 2, 2, false, textured(12), lastColour},
-        {"textured quads 3D", 1, 2, false, textured(36), lastColour},
-        {"plain quads 2D", 2, 3, false, arrays(GL_QUADS, 12), lastColour},
-        {"plain quads 3D", 1, 3, false, arrays(GL_QUADS, 36), lastColour},
+        {"points 3D", 1, 1, false, points(3), lastColor},
+        {"points 2D", 2, 1, false, points(3), lastColor},
+        {"textured quads 2D", 2, 2, false, textured(12), lastColor},
+        {"textured quads 3D", 1, 2, false, textured(36), lastColor},
+        {"plain quads 2D", 2, 3, false, arrays(GL_QUADS, 12), lastColor},
+        {"plain quads 3D", 1, 3, false, arrays(GL_QUADS, 36), lastColor},
         {"points with developer lines", 1, 1, true, join({points(3), arrays(GL_LINES, 12)}), green},
         {"type 0 with developer lines", 1, 0, true, arrays(GL_LINES, 12), green},
-        {"type 0 alone: nothing drawn", 1, 0, false, {}, lastColour},
+        {"type 0 alone: nothing drawn", 1, 0, false, {}, lastColor},
     };
     for (const StreamCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +213,7 @@ TEST_F(BatchedDrawingTest, EachShapeDrawsItsGroupInOneCallStream) {
         emitter.SetParticlePointSize(4.0f);
         emitter.devModeVelAccel = c.devLines;
         drawWith(emitter, Vantrix::kDrawBatched);
-        EXPECT_TRUE(fakegl::callsAre(join({kEntry, c.groups, kExit, c.leaveColour})));
+        EXPECT_TRUE(fakegl::callsAre(join({kEntry, c.groups, kExit, c.leaveColor})));
     }
 }
 
@@ -298,10 +298,10 @@ TEST_F(BatchedDrawingTest, CallersStateAndClientArraysAreRestored) {
         EXPECT_EQ(fakegl::arrayPointer(GL_TEXTURE_COORD_ARRAY).size, 3);
         EXPECT_EQ(fakegl::arrayPointer(GL_COLOR_ARRAY).pointer, nullptr);
         // Left as the immediate mode leaves it: green after the lines.
-        const fakegl::Color colour = fakegl::currentColor();
-        EXPECT_EQ(colour.r, 0.0);
-        EXPECT_EQ(colour.g, 1.0);
-        EXPECT_EQ(colour.a, 1.0);
+        const fakegl::Color color = fakegl::currentColor();
+        EXPECT_EQ(color.r, 0.0);
+        EXPECT_EQ(color.g, 1.0);
+        EXPECT_EQ(color.a, 1.0);
         // Nothing of the caller's normal or texture arrays was drawn from.
         for (const fakegl::ArrayDraw& draw : fakegl::arrayDraws()) EXPECT_FALSE(draw.vertices.empty());
     }

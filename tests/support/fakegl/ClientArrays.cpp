@@ -49,12 +49,12 @@ bool hasPointer(GLenum array) {
 std::vector<ArrayVertex> readVertices(const ClientArrays& arrays, GLint first, GLsizei count,
                                       const GLdouble currentColor[4]) {
     std::vector<ArrayVertex> vertices;
-    const bool colours = arrays.enables.at(GL_COLOR_ARRAY);
+    const bool colors = arrays.enables.at(GL_COLOR_ARRAY);
     const bool texCoords = arrays.enables.at(GL_TEXTURE_COORD_ARRAY);
     for (GLint i = first; i < first + count; ++i) {
         ArrayVertex v;
         read(arrays.pointers.at(GL_VERTEX_ARRAY), i, v.position, 4);
-        if (colours) {
+        if (colors) {
             read(arrays.pointers.at(GL_COLOR_ARRAY), i, v.color, 4);
         } else {
             std::copy(currentColor, currentColor + 4, v.color);
