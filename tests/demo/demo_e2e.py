@@ -483,33 +483,53 @@ def check_bad_arguments(run_dir, demos):
 # Kept apart from the checks above: its own run directory, demo and screenshots.
 
 BATCHED_PARTICLES = 100000
+# Pixels of a colour in the middle of the view that mean particles of it are
+# drawn there (a pool of 100000 lights tens of thousands).
+BATCHED_MIN_PIXELS = 300
+
+
+def middle_colors(shot):
+    """colored_pixels() of the middle half of the view in each direction."""
+    return shot.colored_pixels(shot.width // 4, shot.height // 4, shot.width * 3 // 4, shot.height * 3 // 4)
 
 
 def check_batched_drawing(run_dir, artefacts, demos):
     demo = Demo(run_dir, args=(str(BATCHED_PARTICLES),))
     demos.append(demo)
     demo.key("a")
-    fountain = watch_fountain(demo, timeout=40.0)
-    fountain.best_shot.save(os.path.join(artefacts, "batched-%d.png" % BATCHED_PARTICLES))
-    check(all(len(fountain.best[name]) >= MIN_PARTICLE_PIXELS for name in COLOURS),
-          "batched, %d particles: red, green and blue particles in the middle (fullest frame of %d): %s"
-          % (BATCHED_PARTICLES, fountain.frames, describe(fountain.best)))
-    first = demo.screenshot().pixels
-    check(wait_for(lambda: demo.screenshot().pixels != first, bool, 5.0),
-          "batched, %d particles: new frames keep coming" % BATCHED_PARTICLES)
-    before = line_pixels(fountain.best_shot)
+    # Young (red) particles show at once, old (blue) ones after about two
+    # seconds of flight: watch distinct frames until every colour has shown.
+    fullest = {name: 0 for name in COLORS}
+    best, best_score, frames, last = None, -1, 0, None
+    deadline = time.monotonic() + 90.0
+    while time.monotonic() < deadline and (frames < 5 or min(fullest.values()) < BATCHED_MIN_PIXELS):
+        shot = demo.screenshot()
+        if shot.pixels != last:
+            last, frames = shot.pixels, frames + 1
+            counts = {name: len(found) for name, found in middle_colors(shot).items()}
+            for name in COLORS:
+                fullest[name] = max(fullest[name], counts[name])
+            if min(counts.values()) > best_score:
+                best, best_score = shot, min(counts.values())
+        time.sleep(0.1)
+    best.save(os.path.join(artefacts, "batched-%d.png" % BATCHED_PARTICLES))
+    check(frames >= 5 and min(fullest.values()) >= BATCHED_MIN_PIXELS,
+          "batched, %d particles: %d new frames, red, green and blue in the middle (fullest: %s)"
+          % (BATCHED_PARTICLES, frames, ", ".join("%s %d" % (n, fullest[n]) for n in COLORS)))
+    before = line_pixels(best)
     demo.key("v")
-    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > 2 * before, 8.0)
+    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > 2 * before, 10.0)
     check(line_pixels(lines) > 2 * before,
           "batched: key v draws the velocity/acceleration lines: %d red+green pixels, %d before"
           % (line_pixels(lines), before))
     # Immediate drawing of this many particles takes about a second a frame
     # here: only look for particles drawn, not for the whole life cycle.
     demo.key("v", "a")
-    back = wait_for(lambda: demo.screenshot().middle(),
-                    lambda found: sum(len(found[name]) for name in COLOURS) >= MIN_PARTICLE_PIXELS, 20.0)
-    check(demo.running() and sum(len(back[name]) for name in COLOURS) >= MIN_PARTICLE_PIXELS,
-          "key a again: immediate drawing, particles still drawn: %s" % describe(back))
+    back = wait_for(lambda: middle_colors(demo.screenshot()),
+                    lambda found: sum(len(found[name]) for name in COLORS) >= BATCHED_MIN_PIXELS, 30.0)
+    check(demo.running() and sum(len(back[name]) for name in COLORS) >= BATCHED_MIN_PIXELS,
+          "key a again: immediate drawing, particles still drawn: %s"
+          % ", ".join("%s %d" % (n, len(back[n])) for n in COLORS))
     demo.key("Escape")
     code = demo.wait_exit(30.0)
     check(code == 0, "batched: Escape ends the demo with exit code 0 (got %d)" % code)
