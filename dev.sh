@@ -161,6 +161,7 @@ run_install_check() {
     PKG_CONFIG_PATH=$(echo "$prefix"/lib*/pkgconfig) examples/charge2d/build-with-pkg-config.sh "$work/pkg-config-example"
     "$work/cmake/vantrix_charge2d" 60
     "$work/pkg-config-example" 60
+    cmake -S examples/replay -B "$work/replay" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null; cmake --build "$work/replay"; "$work/replay/vantrix_replay" 300
     echo "install check: both example builds ran 60 frames"
 }
 

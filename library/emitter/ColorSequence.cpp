@@ -32,6 +32,7 @@ int Emitter::SetNextParticleColor(double red, double green, double blue, bool sh
     if (colorRefused(red, green, blue)) return 1;
     if (!isRandom(red) && !isRandom(green) && !isRandom(blue)) shared = false;
     ColorNode* color = detail::appendRecord(colorHead, colorIter, colorNew);
+    const detail::SeededDraws draws(*this);
     fillColor(*color, red, green, blue, shared);
     ++colorCount;
     color->next = nullptr;
@@ -45,6 +46,7 @@ int Emitter::ChangeParticleColor(int colorIndex, double red, double green, doubl
     ColorNode* color = colorHead;
     for (int i = 0; i < colorIndex && color; ++i) color = color->next;
     if (!color) return 3;
+    const detail::SeededDraws draws(*this);
     fillColor(*color, red, green, blue, shared);
     return 0;
 }
@@ -52,6 +54,7 @@ int Emitter::ChangeParticleColor(int colorIndex, double red, double green, doubl
 int Emitter::SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1, bool fade,
                               bool flag) {
     const double given[6] = {r0, r1, g0, g1, b0, b1};
+    const detail::SeededDraws draws(*this);
     for (int i = 0; i < 6; ++i) {
         double& stored = particleColor[i / 2][i % 2];
         bool& random = colorRandom[i / 2][i % 2];

@@ -1,6 +1,7 @@
 #include <vantrix/Emitter.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstddef>
 #include <ctime>
 #include <initializer_list>
@@ -208,11 +209,36 @@ static void copyMembers(Emitter& to, const Emitter& from) {
     to.chargeNew = from.chargeNew;
 }
 
+// The private state but the pool storage and runtime.
+void Emitter::copyPrivateState(const Emitter& other) {
+    simulatedTime_ = other.simulatedTime_;
+    simulatedOrigin_ = other.simulatedOrigin_;
+    simulatedSeconds_ = other.simulatedSeconds_;
+    realOffset_ = other.realOffset_;
+    realAtLastAdvance_ = other.realAtLastAdvance_;
+    maxTimeStep_ = other.maxTimeStep_;
+    seeded_ = other.seeded_;
+    seed_ = other.seed_;
+    seedStreams_ = other.seedStreams_;
+}
+
+// A copy's particles go on with the seeded streams of the originals.
+void Emitter::copyResetCounts(const Emitter& other) {
+    const Particles* source = other.particleHead;
+    for (Particles* copy = particleHead; copy && source; copy = copy->next, source = source->next) {
+        std::uint64_t place = 0;
+        const std::uint32_t* from = other.poolStorage_->resetCount(source, &place);
+        std::uint32_t* to = poolStorage_->resetCount(copy, &place);
+        if (from && to) *to = *from;
+    }
+}
+
 void Emitter::copyFrom(const Emitter& other) {
     copyMembers(*this, other);
     velocityShape_ = other.velocityShape_;
     drawMode_ = other.drawMode_;
     drawInactive_ = other.drawInactive_;
+    copyPrivateState(other);
     particleHead = particleIter = particleNew = nullptr;
     colorHead = colorIter = colorNew = nullptr;
     pathHead = pathIter = pathNew = pathTail = nullptr;
@@ -239,6 +265,7 @@ void Emitter::copyFrom(const Emitter& other) {
             particleHead = pool.head;
             particleIter = pool.iter;
             particleNew = pool.newest;
+            copyResetCounts(other);
         }
     } catch (...) {
         releaseAll();
@@ -251,6 +278,7 @@ void Emitter::takeFrom(Emitter& other) noexcept {
     velocityShape_ = other.velocityShape_;
     drawMode_ = other.drawMode_;
     drawInactive_ = other.drawInactive_;
+    copyPrivateState(other);
     runtime_ = other.runtime_;
     other.runtime_ = nullptr;
     batch_ = other.batch_;

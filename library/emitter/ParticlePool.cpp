@@ -9,6 +9,7 @@
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
 #include "emitter/VelocityShape.h"
+#include "simulation/EmitterClock.h"
 
 namespace Vantrix {
 
@@ -129,13 +130,16 @@ int Emitter::BuildParticles() {
         }
     }
 
-    StartCounter(&updateTimer);
-    StartCounter(&emissionTimer);
+    const detail::ClockReading now = detail::EmitterClock::read(*this);
+    now.restart(updateTimer);
+    now.restart(emissionTimer);
     return 0;
 }
 
 int Emitter::ResetParticles(Particles* particle) {
     if (!particle) return 0;
+    // With a seed, every draw below comes from this reset's own stream.
+    const detail::SeededDraws draws(*this, *particle);
     Particles& p = *particle;
     p.mass = drawFromRange(particleMass);
     p.charge = drawFromRange(particleCharge);
@@ -180,6 +184,11 @@ int Emitter::ResetParticles(Particles* particle) {
         p.acceleration[k] =
             particleAcceleration[k][1] + (particleAcceleration[k][0] - particleAcceleration[k][1]) * static_cast<double>(f);
     }
+    return 0;
+}
+
+int Emitter::SetRandomSeed(unsigned long long seed) {
+    detail::SeededDraws::seed(*this, seed);
     return 0;
 }
 

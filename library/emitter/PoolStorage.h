@@ -8,6 +8,7 @@
 #include <vantrix/Emitter.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,21 @@ public:
     Emitter::Particles* allocateParticles(std::size_t count);
     ColorNode* allocateColors(std::size_t count);
 
+    // The count of seeded resets of a record of this storage, and its place
+    // (from 0) in allocation order, which is the pool's list order; null for
+    // a record that is not one of this storage's. Each count is touched only
+    // by the thread resetting its particle.
+    std::uint32_t* resetCount(const Emitter::Particles* particle, std::uint64_t* place);
+    void clearResetCounts();
+
 private:
-    std::vector<std::unique_ptr<Emitter::Particles[]>> particleBlocks_;
+    struct ParticleBlock {
+        std::unique_ptr<Emitter::Particles[]> records;
+        std::unique_ptr<std::uint32_t[]> resetCounts;
+        std::size_t count = 0;
+        std::uint64_t firstPlace = 0;
+    };
+    std::vector<ParticleBlock> particleBlocks_;
     std::vector<std::unique_ptr<ColorNode[]>> colorBlocks_;
 };
 

@@ -3,13 +3,16 @@
 #include <atomic>
 #include <cstdint>
 
+#include "emitter/PoolStorage.h"
+
 namespace Vantrix::detail {
 namespace {
 
 // Each thread runs its own generator, so workers never contend; a reseed
 // bumps the generation and every thread restarts its stream at its next draw.
-// The stream depends only on the seed and the thread's own number, so, as
-// with any seeded source, the same seed replays the same draws.
+// The stream depends on the seed, the generation and the thread's own
+// number: reseeding with the calendar time in seconds would otherwise hand
+// two emitters constructed within one second the same draws.
 std::atomic<std::uint64_t> seedAndGeneration{0};
 std::atomic<unsigned> threadCounter{0};
 std::atomic<testing::RandomSourceFn> replacement{nullptr};
@@ -22,6 +25,7 @@ struct ThreadGenerator {
 };
 
 thread_local ThreadGenerator generator;
+thread_local DrawStream* currentStream = nullptr;
 
 std::uint64_t splitmix64(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -42,10 +46,15 @@ int drawRandom() {
         return source(replacementContext.load(std::memory_order_relaxed));
     }
     const std::uint64_t current = seedAndGeneration.load(std::memory_order_relaxed);
+    if (DrawStream* stream = currentStream) {
+        // The top 15 bits of a well mixed 64-bit value are uniform over 0..32767.
+        return static_cast<int>(splitmix64(stream->key + 0x9E3779B97F4A7C15ULL * ++stream->drawn) >> 49);
+    }
     if (generator.generation != current) {
         generator.generation = current;
         const std::uint64_t seed = current & 0xFFFFFFFFULL;
-        generator.state = splitmix64(seed ^ (std::uint64_t{generator.threadNumber} << 40)) | 1;
+        const std::uint64_t generation = current >> 32;
+        generator.state = splitmix64(splitmix64(seed ^ (std::uint64_t{generator.threadNumber} << 40)) ^ generation) | 1;
     }
     // xorshift64*: the top 15 bits are uniform over 0..32767.
     std::uint64_t x = generator.state;
@@ -54,6 +63,49 @@ int drawRandom() {
     x ^= x >> 27;
     generator.state = x;
     return static_cast<int>((x * 0x2545F4914F6CDD1DULL) >> 49);
+}
+
+namespace {
+
+// Stream numbers of the draws outside resets lie above every particle's place.
+constexpr std::uint64_t kEmitterStreams = ~std::uint64_t{0};
+
+std::uint64_t streamKey(std::uint64_t seed, std::uint64_t place, std::uint64_t number) {
+    return splitmix64(splitmix64(splitmix64(seed) ^ place) ^ number);
+}
+
+}  // namespace
+
+SeededDraws::SeededDraws(Emitter& emitter, const Emitter::Particles& particle) {
+    if (!emitter.seeded_) return;
+    std::uint64_t place = 0;
+    std::uint32_t* resets = emitter.poolStorage_ ? emitter.poolStorage_->resetCount(&particle, &place) : nullptr;
+    // A record outside the pool has no place of its own; it shares one stream.
+    const std::uint64_t number = resets ? (*resets)++ : 0;
+    if (!resets) place = kEmitterStreams - 1;
+    stream_.key = streamKey(emitter.seed_, place, number);
+    previous_ = currentStream;
+    currentStream = &stream_;
+    active_ = true;
+}
+
+SeededDraws::SeededDraws(Emitter& emitter) {
+    if (!emitter.seeded_) return;
+    stream_.key = streamKey(emitter.seed_, kEmitterStreams, emitter.seedStreams_++);
+    previous_ = currentStream;
+    currentStream = &stream_;
+    active_ = true;
+}
+
+SeededDraws::~SeededDraws() {
+    if (active_) currentStream = previous_;
+}
+
+void SeededDraws::seed(Emitter& emitter, unsigned long long seed) {
+    emitter.seeded_ = true;
+    emitter.seed_ = seed;
+    emitter.seedStreams_ = 0;
+    if (emitter.poolStorage_) emitter.poolStorage_->clearResetCounts();
 }
 
 namespace testing {

@@ -4,7 +4,16 @@
 
 namespace Vantrix::detail {
 
+namespace {
+thread_local bool linesMuted = false;
+}
+
+ForceLineMute::ForceLineMute() : previous_(linesMuted) { linesMuted = true; }
+
+ForceLineMute::~ForceLineMute() { linesMuted = previous_; }
+
 void drawForceLine(const ForceLine& line) {
+    if (linesMuted) return;
     glColor3f(0.0f, 0.0f, 1.0f);
     glBegin(GL_LINES);
     glVertex3f(line.from[0], line.from[1], line.from[2]);

@@ -20,7 +20,21 @@ inline ForceLine forceLine(const double position[3], const double force[3]) {
 }
 
 // Draws the line now: GL_LINES in blue. The GL context must be current.
+// Draws nothing while a ForceLineMute lives on this thread.
 void drawForceLine(const ForceLine& line);
+
+// While one lives, no force line is drawn on this thread: a frame run
+// without a GL context.
+class ForceLineMute {
+public:
+    ForceLineMute();
+    ~ForceLineMute();
+    ForceLineMute(const ForceLineMute&) = delete;
+    ForceLineMute& operator=(const ForceLineMute&) = delete;
+
+private:
+    bool previous_;
+};
 
 }  // namespace Vantrix::detail
 

@@ -1,5 +1,6 @@
 #include <vantrix/Emitter.h>
 
+#include "simulation/EmitterClock.h"
 #include "simulation/FramePass.h"
 #include "simulation/PlatformCounter.h"
 
@@ -34,11 +35,13 @@ double Emitter::GetCounter(long long* stamp) {
 
 namespace detail {
 
+// The emitter's own clock: the counter, or its simulated time under Advance.
 PassClock readPassClock(Emitter& emitter) {
+    const ClockReading reading = EmitterClock::read(emitter);
     PassClock clock;
-    clock.running = refreshTicksPerMs(emitter);
-    clock.ticksPerMs = emitter.ticksPerMs.load(std::memory_order_relaxed);
-    clock.now = queryCounter();
+    clock.running = reading.running;
+    clock.ticksPerMs = reading.ticksPerMs;
+    clock.now = reading.now;
     return clock;
 }
 

@@ -2,8 +2,19 @@
 
 #include <cmath>
 
+#include "forces/ForceLine.h"
+#include "simulation/FramePass.h"
+#include "simulation/EmitterClock.h"
+#include "simulation/PlatformCounter.h"
+#include "simulation/UpdateRuntime.h"
+
 namespace Vantrix {
 namespace {
+
+using detail::EmitterClock;
+
+// Restarts a timer at the emitter's "now".
+void restartTimer(Emitter& e, long long& stamp) { EmitterClock::read(e).restart(stamp); }
 
 // Set by the first GenerateParticles call of any emitter in the process.
 bool firstGenerate = false;
@@ -27,7 +38,7 @@ bool anyActive(Emitter& e) {
 // else was drawn at its last reset.
 void emit(Emitter& e, Emitter::Particles* particle) {
     particle->active = true;
-    e.StartCounter(&particle->colorTimer);
+    restartTimer(e, particle->colorTimer);
 }
 
 // Emits the first `count` inactive particles in list order, all or none.
@@ -56,7 +67,7 @@ void emitRegular(Emitter& e, double count) {
         emit(e, e.particleIter);
         emittedAny = true;
     }
-    if (emittedAny) e.StartCounter(&e.emissionTimer);
+    if (emittedAny) restartTimer(e, e.emissionTimer);
 }
 
 // A drain ends at the first call that finds the pool empty; regular
@@ -64,14 +75,14 @@ void emitRegular(Emitter& e, double count) {
 void endDrainWhenPoolIsEmpty(Emitter& e) {
     if (e.burstDrain && !anyActive(e)) {
         e.burstDrain = false;
-        e.StartCounter(&e.emissionTimer);
+        restartTimer(e, e.emissionTimer);
     }
 }
 
 // The first call of the process on an active emitter emits one particle
 // straight away instead of waiting a whole interval.
 void emitFirstOfProcess(Emitter& e) {
-    e.StartCounter(&e.emissionTimer);
+    restartTimer(e, e.emissionTimer);
     if (!e.emitterActive) return;
     e.particleIter = e.particleHead;
     while (e.particleIter && e.particleIter->active) e.particleIter = e.particleIter->next;
@@ -81,7 +92,7 @@ void emitFirstOfProcess(Emitter& e) {
 // Never partial: with too few free particles the clock keeps running and
 // the burst is tried again at every call.
 void emitAutomaticBurst(Emitter& e) {
-    if (e.emitterActive && emitBurst(e, e.autoBurstCount)) e.StartCounter(&e.emissionTimer);
+    if (e.emitterActive && emitBurst(e, e.autoBurstCount)) restartTimer(e, e.emissionTimer);
 }
 
 // Served whether or not the emitter is active; a request that cannot be
@@ -93,7 +104,8 @@ void serveManualBurst(Emitter& e) {
 
 void emitForThisFrame(Emitter& e) {
     // Manual mode never reads the emission clock.
-    const double timeElapsedRelease = e.manualBurstMode ? 0.0 : e.GetCounter(&e.emissionTimer) / 1000.0;
+    const double timeElapsedRelease =
+        e.manualBurstMode ? 0.0 : EmitterClock::read(e).millisecondsSince(e.emissionTimer) / 1000.0;
     if (e.autoBurst && timeElapsedRelease >= e.autoBurstInterval) {
         emitAutomaticBurst(e);
     } else if (e.manualBurstMode && e.burstRequested && !e.autoBurst) {
@@ -105,12 +117,22 @@ void emitForThisFrame(Emitter& e) {
     }
 }
 
+// Emission for one frame, before the update.
+void emitFrame(Emitter& e) {
+    endDrainWhenPoolIsEmpty(e);
+    if (!firstGenerate) {
+        firstGenerate = true;
+        emitFirstOfProcess(e);
+    }
+    emitForThisFrame(e);
+}
+
 }  // namespace
 
 int Emitter::ActivateEmitter() {
     if (emitterActive) return 1;
     emitterActive = true;
-    StartCounter(&emissionTimer);
+    restartTimer(*this, emissionTimer);
     return 0;
 }
 
@@ -164,7 +186,7 @@ int Emitter::DisableManualBurst() {
     if (!manualBurstMode) return 1;
     manualBurstMode = false;
     manualBurstCount = 0;
-    StartCounter(&emissionTimer);
+    restartTimer(*this, emissionTimer);
     burstDrain = true;
     return 0;
 }
@@ -175,20 +197,62 @@ int Emitter::manualBurst() {
     return 0;
 }
 
+void Emitter::runUpdatePass(double seconds) {
+    if (!runtime_) runtime_ = new detail::UpdateRuntime();
+    runtime_->run(this, seconds, detail::readPassClock(*this));
+}
+
+void Emitter::simulatedFrame(double seconds) {
+    emitFrame(*this);
+    restartTimer(*this, updateTimer);
+    runUpdatePass(seconds);
+}
+
 int Emitter::GenerateParticles() {
     // Never built: no pool and no clocks to measure a frame with.
     if (!particleHead) return 0;
+    EmitterClock::enterReal(*this);
 
-    endDrainWhenPoolIsEmpty(*this);
-    if (!firstGenerate) {
-        firstGenerate = true;
-        emitFirstOfProcess(*this);
+    if (maxTimeStep_ > 0.0) {
+        const detail::ClockReading reading = EmitterClock::read(*this);
+        const double frameTime = reading.millisecondsSince(updateTimer) / 1000.0;
+        if (frameTime > maxTimeStep_ && reading.running) {
+            // The frame runs as sub-steps on simulated time from the previous
+            // frame to this reading; real time then goes on from the reading.
+            simulatedTime_ = true;
+            simulatedOrigin_ = updateTimer;
+            simulatedSeconds_ = 0.0;
+            EmitterClock::runSteps(*this, frameTime, [this](double step) { simulatedFrame(step); });
+            simulatedTime_ = false;
+            updateTimer = reading.now;
+            DrawParticles();
+            return 0;
+        }
     }
-    emitForThisFrame(*this);
 
-    const double frameTime = GetCounter(&updateTimer) / 1000.0;
-    StartCounter(&updateTimer);
-    UpdateParticles(frameTime);
+    emitFrame(*this);
+    const detail::ClockReading reading = EmitterClock::read(*this);
+    const double frameTime = reading.millisecondsSince(updateTimer) / 1000.0;
+    reading.restart(updateTimer);
+    runUpdatePass(frameTime);
+    DrawParticles();
+    return 0;
+}
+
+int Emitter::Advance(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.0) return 1;
+    if (seconds == 0.0 || !particleHead) return 0;
+    EmitterClock::enterSimulated(*this);
+    // Workers record force lines as usual; nothing of them is drawn.
+    detail::ForceLineMute mute;
+    EmitterClock::runSteps(*this, seconds, [this](double step) { simulatedFrame(step); });
+    realAtLastAdvance_ = detail::queryCounter();
+    return 0;
+}
+
+int Emitter::SetMaxTimeStep(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0.0) return 1;
+    maxTimeStep_ = seconds;
     return 0;
 }
 

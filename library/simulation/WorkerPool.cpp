@@ -1,14 +1,42 @@
 #include "simulation/WorkerPool.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "simulation/WorkerThreads.h"
 
 namespace Vantrix::detail {
 
+namespace {
+
+std::mutex sharedMutex;
+
+// Destroyed, and its threads joined, at process exit.
+std::unique_ptr<WorkerPool>& sharedSlot() {
+    static std::unique_ptr<WorkerPool> slot;
+    return slot;
+}
+
+}  // namespace
+
 WorkerPool& WorkerPool::shared() {
-    // Threads serving beside the caller: one fewer than the cores, at least
-    // one so that a machine reporting no core count still runs in parallel.
-    static WorkerPool pool(std::max(1, std::min(7, static_cast<int>(std::thread::hardware_concurrency()) - 1)));
-    return pool;
+    std::lock_guard<std::mutex> lock(sharedMutex);
+    std::unique_ptr<WorkerPool>& slot = sharedSlot();
+    // Threads serving beside the caller.
+    if (!slot) slot = std::make_unique<WorkerPool>(defaultWorkerThreads() - 1);
+    return *slot;
+}
+
+void WorkerPool::replaceShared(int helperThreads) {
+    std::unique_ptr<WorkerPool> previous;
+    {
+        std::lock_guard<std::mutex> lock(sharedMutex);
+        std::unique_ptr<WorkerPool>& slot = sharedSlot();
+        if (slot && slot->helperThreads() == helperThreads) return;
+        previous = std::move(slot);
+        slot = std::make_unique<WorkerPool>(helperThreads);
+    }
+    // Joined outside the lock.
 }
 
 WorkerPool::WorkerPool(int helperThreads) {

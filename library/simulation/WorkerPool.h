@@ -23,10 +23,13 @@ public:
         runBatch(taskCount, &invoke<Task>, &task);
     }
 
-    // The process's pool: one helper fewer than the machine has cores (at
-    // least one, at most seven). Started at first use, stopped and joined at
+    // The process's pool: as many threads, with the caller, as
+    // defaultWorkerThreads gives. Started at first use, stopped and joined at
     // process exit.
     static WorkerPool& shared();
+    // Replaces the process's pool by one with helperThreads threads beside
+    // the caller (unless it has that many already). Only while no batch runs.
+    static void replaceShared(int helperThreads);
 
     // Starts up to helperThreads helpers (fewer if the system refuses a
     // thread; with none, the caller runs every task itself).

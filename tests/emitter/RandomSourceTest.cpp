@@ -1,5 +1,6 @@
 // The library's random source: its range, the reseed at every emitter
-// construction, concurrent use by the update workers, and the test seam.
+// construction (emitters made in the same second differ), concurrent use by
+// the update workers, and the test seam.
 #include <vantrix/Emitter.h>
 
 #include <gtest/gtest.h>
@@ -39,19 +40,56 @@ TEST(RandomSource, DrawsCoverZeroTo32767Uniformly) {
     }
 }
 
-// Every construction reseeds from the calendar time in seconds, so two
-// emitters constructed within the same second restart the same sequence.
-TEST(RandomSource, EachConstructionReseedsFromTheTime) {
+// Every construction reseeds from the calendar time in seconds; emitters
+// constructed within the same second must still not repeat each other's
+// draws (they once did: 300 of 300 velocities alike).
+TEST(RandomSource, ReseedingWithTheSameSeedStartsANewStream) {
+    Vantrix::detail::seedRandomSource(12345);
+    std::vector<int> first;
+    for (int i = 0; i < 16; ++i) first.push_back(drawRandom());
+    Vantrix::detail::seedRandomSource(12345);
+    std::vector<int> second;
+    for (int i = 0; i < 16; ++i) second.push_back(drawRandom());
+    EXPECT_NE(first, second);
+}
+
+std::vector<double> velocities(const Emitter& e) {
+    std::vector<double> values;
+    for (const Emitter::Particles* p = e.particleHead; p; p = p->next) {
+        values.insert(values.end(), {p->velocity[0], p->velocity[1], p->velocity[2]});
+    }
+    return values;
+}
+
+void buildAlike(Emitter& e) {
+    e.CreateEmitter(0.0, 0.0, 0.0, 1.0, 1.0, 1.0);
+    e.SetParticleNumber(300);
+    e.SetParticleType1(1, 0);
+    e.SetParticleVelocity(3.0, -3.0, 13.0, -3.0, 10.0, -10.0);
+    e.SetParticleLife(2.0, 2.0, 0.0);
+    e.SetNextParticleColor(1.0, 0.0, 0.0, false);
+    ASSERT_EQ(e.BuildParticles(), 0);
+}
+
+TEST(RandomSource, EmittersConstructedAndBuiltBackToBackDiffer) {
+    // Constructed and built within one second (the attempt is repeated when a
+    // second boundary falls between the two; then the seeds differ anyway).
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::time_t start = std::time(nullptr);
         Emitter first;
-        std::vector<int> afterFirst;
-        for (int i = 0; i < 16; ++i) afterFirst.push_back(drawRandom());
+        buildAlike(first);
         Emitter second;
-        std::vector<int> afterSecond;
-        for (int i = 0; i < 16; ++i) afterSecond.push_back(drawRandom());
-        if (std::time(nullptr) != start) continue;  // crossed a second boundary: seeds differ
-        EXPECT_EQ(afterFirst, afterSecond);
+        buildAlike(second);
+        if (std::time(nullptr) != start) continue;
+        const std::vector<double> a = velocities(first);
+        const std::vector<double> b = velocities(second);
+        ASSERT_EQ(a.size(), b.size());
+        int alike = 0;
+        for (std::size_t i = 0; i < a.size(); i += 3) {
+            alike += a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2];
+        }
+        // Two independent 45-bit draws agree with a chance of 2^-45 each.
+        EXPECT_EQ(alike, 0);
         return;
     }
     FAIL() << "could not construct two emitters within one second";

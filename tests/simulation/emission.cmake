@@ -15,3 +15,9 @@ vantrix_add_unit_test(simulation_emission_first_call_inactive_test DEMO
 # Runs the demo's emitter for a few seconds on the real clock.
 vantrix_add_unit_test(simulation_emission_real_clock_test DEMO
   ${_emission_dir}/EmissionRealClockTest.cpp ${_emission_support})
+# Frames on the caller's time (Advance, SetMaxTimeStep).
+vantrix_add_unit_test(simulation_advance_test DEMO ${_emission_dir}/AdvanceTest.cpp ${_emission_support})
+vantrix_add_unit_test(simulation_advance_first_call_test DEMO
+  ${_emission_dir}/AdvanceFirstCallTest.cpp ${_emission_support})
+# Seeded replay across thread counts and processes.
+vantrix_add_unit_test(simulation_replay_test DEMO ${_emission_dir}/ReplayTest.cpp ${_emission_support})

@@ -4,3 +4,11 @@ vantrix_add_unit_test(simulation_particle_update_test ${CMAKE_CURRENT_LIST_DIR}/
 vantrix_add_unit_test(simulation_update_frame_test ${CMAKE_CURRENT_LIST_DIR}/UpdateFrameTest.cpp)
 vantrix_add_unit_test(simulation_update_allocation_test ${CMAKE_CURRENT_LIST_DIR}/UpdateAllocationTest.cpp)
 vantrix_add_unit_test(simulation_worker_pool_stress_test ${CMAKE_CURRENT_LIST_DIR}/WorkerPoolStressTest.cpp)
+# The number of update threads, also with VANTRIX_THREADS set well and badly.
+vantrix_add_unit_test(simulation_worker_threads_test ${CMAKE_CURRENT_LIST_DIR}/WorkerThreadsTest.cpp)
+foreach(_threads 3 lots)
+  add_test(NAME simulation_worker_threads_env_${_threads}_test
+    COMMAND simulation_worker_threads_test --gtest_filter=WorkerThreads.DefaultCountIsTheEnvironmentsOrTheCores)
+  set_tests_properties(simulation_worker_threads_env_${_threads}_test PROPERTIES
+    LABELS unit ENVIRONMENT VANTRIX_THREADS=${_threads})
+endforeach()

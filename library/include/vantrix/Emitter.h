@@ -18,6 +18,8 @@ namespace detail {
 class BatchedDraw;
 class PoolStorage;
 class UpdateRuntime;
+struct EmitterClock;
+struct SeededDraws;
 
 // How an emitter draws the velocity of a particle it resets; set through the
 // SetVelocity... operations and read by ResetParticles only. Not part of the
@@ -43,7 +45,8 @@ struct VelocityShape {
 //
 // Order of use: construct, configure and add at least one colour,
 // BuildParticles, Join points, ActivateEmitter, then GenerateParticles once
-// per frame with the OpenGL context current on the calling thread.
+// per frame with the OpenGL context current on the calling thread (or Advance
+// on your own time, then DrawParticles).
 //
 // An emitter is a value: copying makes a deep copy that owns its own pool,
 // colour sequence, path samples and links (the links still refer to the same
@@ -76,7 +79,8 @@ public:
 
     // mode 2 makes a 2D emitter (z extents and z ranges forced to 0.0); any
     // other value makes a 3D emitter. Reseeds the library's random source from
-    // the calendar time.
+    // the calendar time, mixed with a count of constructions so that emitters
+    // made within the same second draw differently.
     Emitter(int mode = 1);
     Emitter(const Emitter& other);
     Emitter(Emitter&& other) noexcept;
@@ -172,7 +176,9 @@ public:
     int BuildParticles();
     // Gives a particle of this emitter's pool fresh random properties (drawn
     // from the current ranges, velocity shape and box), its first colour
-    // again, and makes it inactive. A null particle is left alone. Always 0.
+    // again, and makes it inactive. A null particle is left alone. With a seed
+    // (SetRandomSeed) the values come from the stream of this particle's next
+    // reset. Always 0.
     int ResetParticles(Particles* particle);
 
     // ---- Timing.
@@ -198,11 +204,12 @@ public:
     // bursts on; 3: count < 0; 2: already on. Checked in that order.
     int EnableManualBurst(int count);
     int DisableManualBurst();  // 1: not on. Emission resumes once no particle is active.
-    // Requests one manual burst at the next GenerateParticles. 1: a request is
+    // Requests one manual burst at the next GenerateParticles or Advance. 1: a request is
     // pending, manual bursts are off, or automatic bursts are on.
     int manualBurst();
     // One frame: emission, the update of all active particles by the seconds
-    // since the previous frame, then DrawParticles. A pool of fewer than 4096
+    // since the previous frame (a frame longer than SetMaxTimeStep runs as
+    // sub-steps; Advance below says how the two mix), then DrawParticles. A pool of fewer than 4096
     // particles is updated on the calling thread; a larger one in slices on
     // the library's worker threads and the calling thread, and the call
     // returns when all are done. The update reads the counter once: every
@@ -210,6 +217,49 @@ public:
     // (force lines included) is made on the calling thread, whose context
     // must be current. Does nothing on an emitter never built. Always 0.
     int GenerateParticles();
+
+    // ---- Your own time. An emitter is driven either by GenerateParticles
+    // (on the library's clock) or by Advance (on the caller's time) followed by
+    // DrawParticles.
+
+    // One frame without drawing: the emission of GenerateParticles (regular
+    // emission, automatic and manual bursts, drains, the first-call rule),
+    // then the update of every active particle by `seconds` (on the worker
+    // threads, as GenerateParticles), its colour steps and ageing. Every timer
+    // of the emitter (emission interval, burst interval, colour steps) runs on
+    // the emitter's own simulated time, which moves by exactly `seconds` per
+    // call: real time between calls, or before the first one, counts for
+    // nothing. Makes no GL call at all, so it needs no context; in particular
+    // the force lines of points in developer mode are not drawn. A frame
+    // longer than SetMaxTimeStep is run as sub-steps.
+    // Mixing with GenerateParticles: an emitter may switch at any frame. The
+    // first Advance after GenerateParticles (or after BuildParticles) carries
+    // on from the latest of the emitter's timers, as if no real time had
+    // passed since; the first GenerateParticles after Advance steps by the
+    // real time since that Advance call. From the first Advance on, the timer
+    // members (emissionTimer, updateTimer, colorTimer) are stamps of the
+    // emitter's own time, which is 0 at that call, not of StartCounter; an
+    // inactive particle's colorTimer is then 0 until it is emitted.
+    // 0: done, also for seconds == 0 (nothing happens at all, as when paused)
+    // and on an emitter never built (nothing happens); 1: seconds negative,
+    // NaN or infinite, nothing changed.
+    int Advance(double seconds);
+    // Longest frame run in one step. A frame (of GenerateParticles or
+    // Advance) longer than this runs as the fewest equal sub-steps no longer
+    // than it, each a full frame of emission and update, so that a long frame
+    // puts the particles where shorter frames would; the cost grows with the
+    // number of sub-steps. GenerateParticles still draws once. 0 (the
+    // default) turns sub-steps off. 1: negative, NaN or infinite, nothing
+    // changed.
+    int SetMaxTimeStep(double seconds);
+    // From now on (including the next BuildParticles) every random draw of
+    // this emitter, by its build, its resets on any thread and its random
+    // colours, comes from the emitter's own stream, which depends only on the
+    // seed: the same seed, configuration and sequence of Advance calls give
+    // bit-identical particles whatever the number of threads. Setting a seed
+    // restarts the stream. Copies carry the seed and the stream's position.
+    // Always 0.
+    int SetRandomSeed(unsigned long long seed);
 
     // ---- Drawing (the GL context must be current on the calling thread).
 
@@ -331,7 +381,15 @@ private:
     // taken on the calling thread; then draws the pool.
     void UpdateParticles(double timeStep);
 
+    friend struct detail::EmitterClock;
+    friend struct detail::SeededDraws;
+
+    // One frame of emission and update on simulated time, `seconds` long.
+    void simulatedFrame(double seconds);
+    void runUpdatePass(double seconds);
     void copyFrom(const Emitter& other);
+    void copyPrivateState(const Emitter& other);
+    void copyResetCounts(const Emitter& other);
     void takeFrom(Emitter& other) noexcept;
     void releaseAll() noexcept;
 
@@ -346,6 +404,22 @@ private:
     detail::BatchedDraw* batch_ = nullptr;
     int drawMode_ = kDrawImmediate;
     bool drawInactive_ = true;
+
+    // The emitter's time base. On real time its clock is the counter plus
+    // realOffset_ (0 unless Advance ran); on simulated time it is
+    // simulatedOrigin_ plus simulatedSeconds_ (in counter ticks).
+    bool simulatedTime_ = false;
+    long long simulatedOrigin_ = 0;
+    double simulatedSeconds_ = 0.0;
+    long long realOffset_ = 0;
+    long long realAtLastAdvance_ = 0;
+    double maxTimeStep_ = 0.0;
+
+    // The seeded random stream: draws outside particle resets take stream
+    // numbers seedStreams_, seedStreams_ + 1, ...
+    bool seeded_ = false;
+    unsigned long long seed_ = 0;
+    unsigned long long seedStreams_ = 0;
 };
 
 // Body of update worker index (0..7): updates the active particles of emitter

@@ -10,5 +10,6 @@
 #include "ForceLink.h"
 #include "GravityPoint.h"
 #include "PathNode.h"
+#include "WorkerThreads.h"
 
 #endif

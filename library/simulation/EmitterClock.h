@@ -1,0 +1,63 @@
+// The emitter's time base: the one place that says what "now" is for an
+// emitter's timers (emission, bursts, colour steps, frame time). Internal to
+// the library.
+#ifndef VANTRIX_EMITTER_CLOCK_H
+#define VANTRIX_EMITTER_CLOCK_H
+
+#include <vantrix/Emitter.h>
+
+namespace Vantrix::detail {
+
+// One reading of an emitter's clock, in counter ticks.
+struct ClockReading {
+    long long now = 0;
+    double ticksPerMs = 0.0;
+    // False when no counter is available on real time: timers are then left
+    // alone, as StartCounter leaves them.
+    bool running = false;
+
+    // Milliseconds from stamp to this reading, as GetCounter would give.
+    double millisecondsSince(long long stamp) const { return static_cast<double>(now - stamp) / ticksPerMs; }
+    void restart(long long& stamp) const {
+        if (running) stamp = now;
+    }
+};
+
+struct EmitterClock {
+    // Real time: the counter (plus the offset left by earlier Advance calls),
+    // refreshing ticksPerMs as StartCounter does. Simulated time: the
+    // emitter's own clock, which only Advance and sub-steps move.
+    static ClockReading read(Emitter& e);
+
+    // Switches to simulated time, carrying on from the latest timer stamp, so
+    // that the real time since then counts for nothing.
+    static void enterSimulated(Emitter& e);
+    // Back to real time: the clock goes on from the simulated time of the last
+    // Advance plus the real time since that call.
+    static void enterReal(Emitter& e);
+    // Moves simulated time by seconds.
+    static void advanceSimulated(Emitter& e, double seconds) { e.simulatedSeconds_ += seconds; }
+    // Runs fn(stepSeconds) for each of the fewest equal steps no longer than
+    // the emitter's maximum time step that make up `seconds`, advancing the
+    // simulated clock before each; the clock ends at exactly `last` when given.
+    template <class Frame>
+    static void runSteps(Emitter& e, double seconds, Frame frame);
+};
+
+// Number of equal steps no longer than maxStep that make up seconds (1 when
+// sub-steps are off or not needed).
+double subStepCount(double seconds, double maxStep);
+
+template <class Frame>
+void EmitterClock::runSteps(Emitter& e, double seconds, Frame frame) {
+    const double steps = subStepCount(seconds, e.maxTimeStep_);
+    const double step = seconds / steps;
+    for (double i = 0; i < steps; ++i) {
+        advanceSimulated(e, step);
+        frame(step);
+    }
+}
+
+}  // namespace Vantrix::detail
+
+#endif
