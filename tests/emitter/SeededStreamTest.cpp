@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -130,6 +131,42 @@ TEST(SeededStream, UnseededEmittersAndForeignRecords) {
     EXPECT_EQ(seeded.ResetParticles(&foreign), 0);
     EXPECT_GE(foreign.velocity[0], -3.0);
     EXPECT_LE(foreign.velocity[0], 3.0);
+}
+
+// The velocity shapes draw from the same stream: a seed replays shaped
+// particles too, and two seeds give different directions.
+TEST(SeededStream, VelocityShapesReplayWithTheSeed) {
+    struct Row {
+        const char* name;
+        int (*shape)(Emitter&);
+        double minSpeed, maxSpeed;
+    };
+    const Row rows[] = {
+        {"sphere", [](Emitter& e) { return e.SetVelocitySphere(2.0, 9.0); }, 2.0, 9.0},
+        {"cone", [](Emitter& e) { return e.SetVelocityCone(0.0, 1.0, 1.0, 30.0, 4.0, 6.0); }, 4.0, 6.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Emitter a;
+        ASSERT_EQ(row.shape(a), 0);
+        buildSeeded(a, 77);
+        disturbTheProcessSource();
+        Emitter b;
+        ASSERT_EQ(row.shape(b), 0);
+        buildSeeded(b, 77);
+        Emitter c;
+        ASSERT_EQ(row.shape(c), 0);
+        buildSeeded(c, 78);
+        EXPECT_EQ(particleRecordBytes(a), particleRecordBytes(b));
+        EXPECT_NE(particleRecordBytes(a), particleRecordBytes(c));
+        // The shape, not the per-axis ranges, made these velocities.
+        for (const Emitter::Particles* p = a.particleHead; p; p = p->next) {
+            const double speed = std::sqrt(p->velocity[0] * p->velocity[0] + p->velocity[1] * p->velocity[1] +
+                                           p->velocity[2] * p->velocity[2]);
+            EXPECT_GE(speed, row.minSpeed - 1e-9);
+            EXPECT_LE(speed, row.maxSpeed + 1e-9);
+        }
+    }
 }
 
 }  // namespace
