@@ -156,4 +156,17 @@ GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t coun
     return writeRun(ArrayRun{particles}, count, settings, target);
 }
 
+void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice) {
+    const RunSurvey survey = countGroups(particles, count, slice.settings);
+    const GroupCounts& need = survey.counts;
+    const GroupCounts& room = slice.capacity;
+    if (need.points > room.points || need.texturedQuads > room.texturedQuads || need.plainQuads > room.plainQuads ||
+        need.lines > room.lines) {
+        slice.overflow = true;
+        return;
+    }
+    slice.written = writeVertices(particles, count, slice.settings, slice.target);
+    slice.lastDrawn = survey.lastDrawn;
+}
+
 }  // namespace Vantrix::detail

@@ -74,6 +74,27 @@ GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, co
 GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings,
                           const VertexTarget& target);
 
+// One slice's part of the arrays in an update pass. The calling thread plans
+// settings, capacity and target before the pass; the slice's task alone
+// fills written, lastDrawn and overflow; the calling thread reads them once
+// every task has finished.
+struct SliceVertices {
+    RunSettings settings;
+    GroupCounts capacity;  // room of the slice's part, particles per group
+    GroupCounts offset;    // first particle of the slice's part, per group
+    VertexTarget target;   // the arrays at offset
+    GroupCounts written;
+    const Emitter::Particles* lastDrawn = nullptr;
+    // The slice needed more room than planned (a shape changed by hand):
+    // nothing was written, and the frame is to be drawn another way.
+    bool overflow = false;
+};
+
+// Counts the run, then writes it into slice.target when it fits the planned
+// capacity (one check per run), or sets slice.overflow. Writes nothing but
+// the slice's part of the arrays and the slice record.
+void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice);
+
 }  // namespace Vantrix::detail
 
 #endif

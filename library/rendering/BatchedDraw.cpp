@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Vantrix::detail {
 namespace {
@@ -59,27 +60,46 @@ void restore(const SavedState& saved) {
     if (saved.depthTest) glEnable(GL_DEPTH_TEST);
 }
 
-void drawArrays(GLenum mode, const float* positions, const float* colors, std::size_t vertices) {
+// Where one group's vertices lie in the arrays, slice by slice: each slice
+// wrote `written` particles from `first`, the group's runs in pool order.
+struct GroupRuns {
+    std::size_t first[kMaxDrawSlices];
+    std::size_t count[kMaxDrawSlices];
+    int runs = 0;
+    std::size_t total = 0;
+
+    void add(std::size_t firstParticle, std::size_t particles, std::size_t verticesPerParticle) {
+        if (!particles) return;
+        first[runs] = firstParticle * verticesPerParticle;
+        count[runs] = particles * verticesPerParticle;
+        ++runs;
+        total += particles;
+    }
+};
+
+void drawArrays(GLenum mode, const float* positions, const float* colors, const GroupRuns& runs) {
     glVertexPointer(kPositionFloats, GL_FLOAT, 0, positions);
     glColorPointer(kColorFloats, GL_FLOAT, 0, colors);
-    glDrawArrays(mode, 0, static_cast<GLsizei>(vertices));
+    for (int r = 0; r < runs.runs; ++r) {
+        glDrawArrays(mode, static_cast<GLint>(runs.first[r]), static_cast<GLsizei>(runs.count[r]));
+    }
 }
 
-void drawPoints(const float* positions, const float* colors, std::size_t count, float pointSize) {
+void drawPoints(const float* positions, const float* colors, const GroupRuns& runs, float pointSize) {
     const bool smoothWasOn = glIsEnabled(GL_POINT_SMOOTH);
     if (!smoothWasOn) glEnable(GL_POINT_SMOOTH);
     float origPointSize = 1.0f;
     glGetFloatv(GL_POINT_SIZE, &origPointSize);
     glPointSize(pointSize);
-    drawArrays(GL_POINTS, positions, colors, count);
+    drawArrays(GL_POINTS, positions, colors, runs);
     glPointSize(origPointSize);
     if (!smoothWasOn) glDisable(GL_POINT_SMOOTH);
 }
 
 // As the immediate mode: GL_TEXTURE_2D queried through glGetDoublev, the
 // binding kept by the texture attributes, texture name 0 without a texture.
-void drawTexturedQuads(const float* positions, const float* colors, const float* texCoords,
-                       std::size_t vertices, const unsigned int* texture) {
+void drawTexturedQuads(const float* positions, const float* colors, const float* texCoords, const GroupRuns& runs,
+                       const unsigned int* texture) {
     double texEnabled = 0.0;
     glGetDoublev(GL_TEXTURE_2D, &texEnabled);
     if (texEnabled == 0.0) glEnable(GL_TEXTURE_2D);
@@ -87,7 +107,7 @@ void drawTexturedQuads(const float* positions, const float* colors, const float*
     glBindTexture(GL_TEXTURE_2D, texture ? *texture : 0u);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
-    drawArrays(GL_QUADS, positions, colors, vertices);
+    drawArrays(GL_QUADS, positions, colors, runs);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glPopAttrib();
     if (texEnabled == 0.0) glDisable(GL_TEXTURE_2D);
@@ -131,6 +151,7 @@ VertexTarget BatchedDraw::target(bool devLines) {
 }
 
 void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive) {
+    plannedSlices_ = 0;
     RunSettings settings;
     settings.is2D = emitter.is2D;
     settings.drawInactive = drawInactive;
@@ -138,25 +159,90 @@ void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive) {
     // Counted at every draw: the client may have changed shapes by hand.
     const RunSurvey survey = countGroups(emitter.particleHead, SIZE_MAX, settings);
     reserve(survey.counts, emitter.is2D);
-    const GroupCounts written = writeVertices(emitter.particleHead, survey.particles, settings, target(settings.devLines));
-    draw(emitter, written);
+    SliceVertices whole;
+    whole.written = writeVertices(emitter.particleHead, survey.particles, settings, target(settings.devLines));
+    draw(emitter, &whole, 1);
     leaveCurrentColor(survey.lastDrawn, settings.devLines);
 }
 
-void BatchedDraw::draw(const Emitter& emitter, const GroupCounts& written) const {
+SliceVertices* BatchedDraw::planPass(const Emitter& emitter, bool drawInactive, const GroupCounts* capacities,
+                                     int slices) {
+    plannedSlices_ = 0;
+    RunSettings settings;
+    settings.is2D = emitter.is2D;
+    settings.drawInactive = drawInactive;
+    settings.devLines = emitter.devModeVelAccel;
+    GroupCounts total;
+    for (int s = 0; s < slices; ++s) {
+        total.points += capacities[s].points;
+        total.texturedQuads += capacities[s].texturedQuads;
+        total.plainQuads += capacities[s].plainQuads;
+        if (settings.devLines) total.lines += capacities[s].lines;
+    }
+    try {
+        reserve(total, emitter.is2D);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    const std::size_t quadFloats = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(emitter.is2D));
+    const VertexTarget base = target(settings.devLines);
+    GroupCounts offset;
+    for (int s = 0; s < slices; ++s) {
+        SliceVertices& slice = planned_[s];
+        slice = SliceVertices{};
+        slice.settings = settings;
+        slice.capacity = capacities[s];
+        if (!settings.devLines) slice.capacity.lines = 0;
+        slice.offset = offset;
+        VertexTarget& t = slice.target;
+        t.pointPositions = base.pointPositions + offset.points * kPositionFloats;
+        t.pointColors = base.pointColors + offset.points * kColorFloats;
+        t.texturedPositions = base.texturedPositions + offset.texturedQuads * quadFloats * kPositionFloats;
+        t.texturedColors = base.texturedColors + offset.texturedQuads * quadFloats * kColorFloats;
+        t.plainPositions = base.plainPositions + offset.plainQuads * quadFloats * kPositionFloats;
+        t.plainColors = base.plainColors + offset.plainQuads * quadFloats * kColorFloats;
+        t.linePositions = settings.devLines ? base.linePositions + offset.lines * kLineVertices * kPositionFloats : nullptr;
+        offset.points += slice.capacity.points;
+        offset.texturedQuads += slice.capacity.texturedQuads;
+        offset.plainQuads += slice.capacity.plainQuads;
+        offset.lines += slice.capacity.lines;
+    }
+    plannedSlices_ = slices;
+    return planned_;
+}
+
+bool BatchedDraw::drawPlannedFrame(const Emitter& emitter) {
+    const int slices = plannedSlices_;
+    plannedSlices_ = 0;
+    if (slices == 0) return false;
+    const Emitter::Particles* lastDrawn = nullptr;
+    for (int s = 0; s < slices; ++s) {
+        if (planned_[s].overflow) return false;
+        if (planned_[s].lastDrawn) lastDrawn = planned_[s].lastDrawn;
+    }
+    draw(emitter, planned_, slices);
+    leaveCurrentColor(lastDrawn, emitter.devModeVelAccel);
+    return true;
+}
+
+void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int count) const {
     const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(emitter.is2D));
+    GroupRuns points, textured, plain, lines;
+    for (int s = 0; s < count; ++s) {
+        const SliceVertices& slice = slices[s];
+        points.add(slice.offset.points, slice.written.points, 1);
+        textured.add(slice.offset.texturedQuads, slice.written.texturedQuads, quadVertices);
+        plain.add(slice.offset.plainQuads, slice.written.plainQuads, quadVertices);
+        lines.add(slice.offset.lines, slice.written.lines, kLineVertices);
+    }
     const SavedState saved = saveAndSetUp();
-    if (written.points) drawPoints(pointPositions_.data(), pointColors_.data(), written.points, emitter.pointSize);
-    if (written.texturedQuads) {
-        drawTexturedQuads(texturedPositions_.data(), texturedColors_.data(), quadTexCoords_.data(),
-                          written.texturedQuads * quadVertices, emitter.particleTexture);
+    if (points.total) drawPoints(pointPositions_.data(), pointColors_.data(), points, emitter.pointSize);
+    if (textured.total) {
+        drawTexturedQuads(texturedPositions_.data(), texturedColors_.data(), quadTexCoords_.data(), textured,
+                          emitter.particleTexture);
     }
-    if (written.plainQuads) {
-        drawArrays(GL_QUADS, plainPositions_.data(), plainColors_.data(), written.plainQuads * quadVertices);
-    }
-    if (written.lines) {
-        drawArrays(GL_LINES, linePositions_.data(), lineColors_.data(), written.lines * kLineVertices);
-    }
+    if (plain.total) drawArrays(GL_QUADS, plainPositions_.data(), plainColors_.data(), plain);
+    if (lines.total) drawArrays(GL_LINES, linePositions_.data(), lineColors_.data(), lines);
     restore(saved);
 }
 

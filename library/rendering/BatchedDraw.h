@@ -11,18 +11,37 @@
 
 namespace Vantrix::detail {
 
+// At most this many slices write one frame (the update's threads).
+constexpr int kMaxDrawSlices = 8;
+
 class BatchedDraw {
 public:
     // Writes the vertices of every drawn particle of the pool on the calling
     // thread, then draws them. The GL context must be current. Throws
     // std::bad_alloc, before any GL call, when the arrays cannot grow.
+    // Forgets any frame planned by planPass.
     void writeAndDraw(const Emitter& emitter, bool drawInactive);
+
+    // Before an update pass, on the calling thread: grows the arrays to the
+    // slices' capacities (particles per group of each slice, counted with the
+    // developer lines on and every particle drawn) and places each slice's
+    // part after the parts of the slices before it. Returns the `slices`
+    // records the tasks fill (task s writes only record s and its part), or
+    // null when the arrays cannot grow. The slices must list the whole pool
+    // in pool order. Nothing else may change the particles until
+    // drawPlannedFrame.
+    SliceVertices* planPass(const Emitter& emitter, bool drawInactive, const GroupCounts* capacities, int slices);
+    // After the pass's tasks have finished: draws what they wrote, group by
+    // group and slice by slice, and returns true; returns false, drawing
+    // nothing, when no frame is planned or a slice overflowed. Either way the
+    // plan is spent.
+    bool drawPlannedFrame(const Emitter& emitter);
 
 private:
     // Room for `counts` particles per group; grows, never shrinks.
     void reserve(const GroupCounts& counts, bool is2D);
     VertexTarget target(bool devLines);
-    void draw(const Emitter& emitter, const GroupCounts& written) const;
+    void draw(const Emitter& emitter, const SliceVertices* slices, int count) const;
 
     std::vector<float> pointPositions_, pointColors_;
     std::vector<float> texturedPositions_, texturedColors_;
@@ -31,6 +50,9 @@ private:
     // The same for every frame, so written only where the arrays grow.
     std::vector<float> quadTexCoords_;
     std::vector<float> lineColors_;
+
+    SliceVertices planned_[kMaxDrawSlices];
+    int plannedSlices_ = 0;  // 0: no frame planned
 };
 
 }  // namespace Vantrix::detail

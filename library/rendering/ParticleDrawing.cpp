@@ -117,19 +117,29 @@ void drawImmediate(Emitter& emitter, bool drawInactive) {
 }  // namespace
 
 int Emitter::DrawParticles() {
+    drawFrame(false);
+    return 0;
+}
+
+void Emitter::drawFrame(bool passWrote) {
     if (drawMode_ == kDrawBatched) {
-        // The arrays grow before the first GL call; when they cannot, the
-        // frame is drawn the immediate way, which needs no memory.
+        if (passWrote && batch_ && batch_->drawPlannedFrame(*this)) {
+            particleIter = nullptr;
+            return;
+        }
+        // Written here from the particles as they are now (outside
+        // GenerateParticles, or when the pass could not write them). The
+        // arrays grow before the first GL call; when they cannot, the frame
+        // is drawn the immediate way, which needs no memory.
         try {
             if (!batch_) batch_ = new detail::BatchedDraw();
             batch_->writeAndDraw(*this, drawInactive_);
             particleIter = nullptr;
-            return 0;
+            return;
         } catch (const std::bad_alloc&) {
         }
     }
     drawImmediate(*this, drawInactive_);
-    return 0;
 }
 
 int Emitter::SetDrawMode(int mode) {

@@ -11,6 +11,7 @@
 namespace Vantrix::detail {
 
 class ForceLineRecorder;
+struct SliceVertices;
 
 // The pass's "now": one counter reading, a plain value. Nothing in the pass
 // reads the counter again, so every colour timer of a pass measures against
@@ -68,13 +69,16 @@ struct FramePass {
 // draws force lines, or for particleThread, which draws them at once). The
 // slice's place in pool order is known, so an output indexed by pool
 // position (vertex data) is cut the same way and needs no sharing; further
-// per-task buffers go beside `lines`.
+// per-task buffers go beside `lines`: `vertices`, the slice's own part of the
+// batched draw's arrays, written once the slice is updated (null when the
+// frame's vertices are not written by the pass).
 struct SliceTask {
     const FramePass* pass;
     Emitter::Particles* const* pool;
     std::size_t begin;
     std::size_t end;
     ForceLineRecorder* lines;
+    SliceVertices* vertices;
 };
 
 void runSliceTask(const SliceTask& task);

@@ -5,8 +5,12 @@
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
+#include <new>
+
 #include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
+#include "rendering/BatchVertices.h"
+#include "rendering/BatchedDraw.h"
 #include "simulation/ForceLineRecorder.h"
 #include "simulation/FramePass.h"
 #include "simulation/UpdateRuntime.h"
@@ -214,9 +218,7 @@ void updateBlock(const FramePass& pass, Particle* const* block, int count) {
     for (int j = 0; j < count; ++j) age(*pass.emitter, s, *block[j]);
 }
 
-}  // namespace
-
-void runSliceTask(const SliceTask& task) {
+void updateSlice(const SliceTask& task) {
     const FramePass& pass = *task.pass;
     if (task.lines || pass.settings.drawsForceLines || pass.settings.charge) {
         for (std::size_t i = task.begin; i < task.end; ++i) {
@@ -239,6 +241,15 @@ void runSliceTask(const SliceTask& task) {
     if (count) updateBlock(pass, block, count);
 }
 
+}  // namespace
+
+void runSliceTask(const SliceTask& task) {
+    updateSlice(task);
+    // The slice's particles are still near in cache, and no other task
+    // reads or writes them or this part of the arrays.
+    if (task.vertices) writeSliceVertices(task.pool + task.begin, task.end - task.begin, *task.vertices);
+}
+
 }  // namespace detail
 
 void particleThread(int index, double timeStep, Emitter* emitter) {
@@ -254,8 +265,15 @@ void particleThread(int index, double timeStep, Emitter* emitter) {
 
 void Emitter::UpdateParticles(double timeStep) {
     if (!runtime_) runtime_ = new detail::UpdateRuntime();
-    runtime_->run(this, timeStep, detail::readPassClock(*this));
-    DrawParticles();
+    detail::BatchedDraw* vertices = nullptr;
+    if (drawMode_ == kDrawBatched) {
+        // Without the arrays the draw writes on the calling thread, or draws
+        // the immediate way.
+        if (!batch_) batch_ = new (std::nothrow) detail::BatchedDraw();
+        vertices = batch_;
+    }
+    const bool planned = runtime_->run(this, timeStep, detail::readPassClock(*this), vertices, drawInactive_);
+    drawFrame(planned);
 }
 
 }  // namespace Vantrix

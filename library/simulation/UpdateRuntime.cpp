@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "rendering/BatchedDraw.h"
 #include "simulation/WorkerPool.h"
 
 namespace Vantrix::detail {
@@ -16,6 +17,8 @@ constexpr std::size_t kParallelThreshold = 4096;
 
 std::atomic<testing::UpdateThreads> updateThreads{testing::UpdateThreads::automatic};
 
+static_assert(kMaxUpdateThreads <= kMaxDrawSlices, "every slice needs its part of the batched draw's arrays");
+
 }  // namespace
 
 // The pool only grows, at BuildParticles, so its head and newest record tell
@@ -23,10 +26,16 @@ std::atomic<testing::UpdateThreads> updateThreads{testing::UpdateThreads::automa
 void UpdateRuntime::listPool(const Emitter& emitter, int slices) {
     if (emitter.particleHead == listedHead_ && emitter.particleNew == listedNewest_ && slices == slices_) return;
     pool_.clear();
+    listsWholePool_ = true;
     for (Emitter::Particles* p = emitter.particleHead; p; p = p->next) {
         // A worker number outside 0..7 belongs to no worker, as in particleThread.
-        if (p->threadIndex >= 0 && p->threadIndex < kUpdateWorkers) pool_.push_back(p);
+        if (p->threadIndex >= 0 && p->threadIndex < kUpdateWorkers) {
+            pool_.push_back(p);
+        } else {
+            listsWholePool_ = false;
+        }
     }
+    vertexCapacityPlanned_ = false;
     slices_ = slices;
     for (int s = 0; s <= slices; ++s) sliceBegin_[s] = pool_.size() * static_cast<std::size_t>(s) / slices;
     for (int s = 0; s < slices; ++s) {
@@ -54,7 +63,23 @@ void UpdateRuntime::reserveForceLines(const Emitter& emitter) {
     }
 }
 
-void UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& clock) {
+SliceVertices* UpdateRuntime::planVertices(const Emitter& emitter, BatchedDraw& vertices, bool drawInactive) {
+    if (!listsWholePool_) return nullptr;
+    if (!vertexCapacityPlanned_) {
+        RunSettings everyParticle;
+        everyParticle.drawInactive = true;
+        everyParticle.devLines = true;
+        for (int s = 0; s < slices_; ++s) {
+            vertexCapacity_[s] =
+                countGroups(pool_.data() + sliceBegin_[s], sliceBegin_[s + 1] - sliceBegin_[s], everyParticle).counts;
+        }
+        vertexCapacityPlanned_ = true;
+    }
+    return vertices.planPass(emitter, drawInactive, vertexCapacity_, slices_);
+}
+
+bool UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& clock, BatchedDraw* vertices,
+                        bool drawInactive) {
     const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
     // The pool as it is now (its first frame included) decides where it runs.
     listPool(*emitter, slices_ > 0 ? slices_ : 1);
@@ -71,10 +96,12 @@ void UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& cloc
         for (ForceLineRecorder& recorder : slice) recorder.clear();
     }
     if (pass.settings.drawsForceLines) reserveForceLines(*emitter);
+    SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
     SliceTask tasks[kMaxUpdateThreads];
     for (int s = 0; s < slices; ++s) {
         tasks[s] = SliceTask{&pass, pool_.data(), sliceBegin_[s], sliceBegin_[s + 1],
-                             pass.settings.drawsForceLines ? recorders_[s] : nullptr};
+                             pass.settings.drawsForceLines ? recorders_[s] : nullptr,
+                             sliceVertices ? &sliceVertices[s] : nullptr};
     }
 
     auto runTask = [&tasks](int s) { runSliceTask(tasks[s]); };
@@ -88,6 +115,12 @@ void UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& cloc
     for (int w = 0; w < kUpdateWorkers; ++w) {
         for (int s = 0; s < slices_; ++s) recorders_[s][w].draw();
     }
+    if (!sliceVertices) return false;
+    for (int s = 0; s < slices; ++s) {
+        // A shape changed by hand: count again at the next pass.
+        if (sliceVertices[s].overflow) vertexCapacityPlanned_ = false;
+    }
+    return true;
 }
 
 void releaseUpdateRuntime(UpdateRuntime* runtime) noexcept { delete runtime; }

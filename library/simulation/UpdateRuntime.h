@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "rendering/BatchVertices.h"
 #include "simulation/ForceLineRecorder.h"
 #include "simulation/FramePass.h"
 
@@ -23,17 +24,26 @@ constexpr int kMaxUpdateThreads = 8;
 // order and no two write the same cache lines. Every worker number's force
 // lines are kept per slice and drawn worker by worker, slice by slice, which
 // is the order that worker met its particles in the pool.
+class BatchedDraw;
+
 class UpdateRuntime {
 public:
     // Updates every active particle by timeStep seconds against the clock
     // reading `clock`, returns once every task has finished, then draws the
     // recorded force lines, worker 0 first. Calling thread only; everything
     // of the emitter the pass needs is read here, before the tasks start.
-    void run(Emitter* emitter, double timeStep, const PassClock& clock);
+    // With `vertices` (null accepted), each task also writes its slice's
+    // part of the batched draw's arrays once it has updated the slice
+    // (drawInactive as the draw's switch); returns true when it planned that
+    // frame (vertices->drawPlannedFrame then draws it), false when the pass
+    // cannot write it (a particle outside the listed pool, or no memory).
+    bool run(Emitter* emitter, double timeStep, const PassClock& clock, BatchedDraw* vertices = nullptr,
+             bool drawInactive = true);
 
 private:
     void listPool(const Emitter& emitter, int slices);
     void reserveForceLines(const Emitter& emitter);
+    SliceVertices* planVertices(const Emitter& emitter, BatchedDraw& vertices, bool drawInactive);
 
     // The pool in list order, cut into slices_ contiguous slices; rebuilt when
     // the pool grows or the number of slices changes.
@@ -43,6 +53,15 @@ private:
     int slices_ = 0;
     const Emitter::Particles* listedHead_ = nullptr;
     const Emitter::Particles* listedNewest_ = nullptr;
+    // Every particle of the pool is listed (none has a worker number outside
+    // 0..7), so the slices cover what the draw draws.
+    bool listsWholePool_ = false;
+
+    // Particles per shape group of each slice, every particle counted (so
+    // particles dying or being emitted never exceed it); counted again when
+    // the pool is listed again or a slice overflowed.
+    GroupCounts vertexCapacity_[kMaxUpdateThreads];
+    bool vertexCapacityPlanned_ = false;
 
     // Each task's own force line recorders, one per worker number.
     ForceLineRecorder recorders_[kMaxUpdateThreads][kUpdateWorkers];

@@ -5,11 +5,14 @@
 #include "FakeGL.h"
 #include "FakeGLExpect.h"
 #include "TestPool.h"
+#include "simulation/UpdateRuntime.h"
+#include "simulation/WorkerPool.h"
 
 #include <vantrix/Emitter.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <map>
@@ -86,13 +89,18 @@ Groups immediateGroups(const Stream& log) {
 
 // The vertices of the batched draws since the last clearCalls(), by mode;
 // quads with texture coordinates are the textured ones.
+Group groupOf(const fakegl::ArrayDraw& draw) {
+    Group group = draw.mode == GL_POINTS ? kPoints : draw.mode == GL_LINES ? kLines : kPlainQuads;
+    bool hasTexCoords = false;
+    for (const auto& v : draw.vertices) hasTexCoords = hasTexCoords || v.texCoord[0] != 0 || v.texCoord[1] != 0;
+    if (group == kPlainQuads && hasTexCoords) group = kTexturedQuads;
+    return group;
+}
+
 Groups batchedGroups() {
     Groups groups;
     for (const fakegl::ArrayDraw& draw : fakegl::arrayDraws()) {
-        Group group = draw.mode == GL_POINTS ? kPoints : draw.mode == GL_LINES ? kLines : kPlainQuads;
-        bool hasTexCoords = false;
-        for (const auto& v : draw.vertices) hasTexCoords = hasTexCoords || v.texCoord[0] != 0 || v.texCoord[1] != 0;
-        if (group == kPlainQuads && hasTexCoords) group = kTexturedQuads;
+        const Group group = groupOf(draw);
         for (const auto& v : draw.vertices) {
             groups[group].push_back({{float(v.position[0]), float(v.position[1]), float(v.position[2])},
                                      {float(v.color[0]), float(v.color[1]), float(v.color[2]), float(v.color[3])},
@@ -388,6 +396,152 @@ TEST_F(BatchedDrawingTest, EachDrawShowsTheParticlesAsTheyAreNow) {
     copied.DrawParticles();
     EXPECT_GT(fakegl::countOf("glDrawArrays"), 0u);
     EXPECT_EQ(fakegl::countOf("glBegin"), 0u);
+}
+
+// GenerateParticles in the batched mode: the update's slice tasks write the
+// vertices, the draw issues one glDrawArrays per group per slice. What GL
+// receives must be what the calling-thread fill (DrawParticles called by the
+// client right after, nothing changed) hands it, and apart from the split
+// draws the call streams must be the same.
+class PassWrittenVerticesTest : public BatchedDrawingTest {
+protected:
+    using Threads = Vantrix::detail::testing::UpdateThreads;
+    void TearDown() override {
+        Vantrix::detail::testing::serveUpdatesWith(Threads::automatic);
+        BatchedDrawingTest::TearDown();
+    }
+
+    // A pool of every shape (and type 0), every third particle inactive.
+    void build(Vantrix::Emitter& emitter, bool is2D, int count) {
+        std::vector<ParticleLook> looks;
+        for (int i = 0; i < count; ++i) {
+            const double z = is2D ? 0.0 : 0.3 - i / 700.0;
+            ParticleLook look{i % 7 == 5 ? 0 : 1 + i % 3, {i / 300.0, 0.011 * i, z}, 0.2 + (i % 10) / 10.0,
+                              {(i % 9) / 9.0, 1 - (i % 11) / 11.0, 0.3, 0.1 + (i % 8) / 10.0}};
+            look.velocity = {(i % 5) * 0.7, -1.3, is2D ? 0.0 : 0.9};
+            look.acceleration = {0.1, -9.81, is2D ? 0.0 : (i % 4) / 3.0};
+            looks.push_back(look);
+        }
+        buildLooks(emitter, looks);
+        if (HasFatalFailure()) return;
+        int i = 0;
+        for (Particle* p : records(emitter)) p->active = (i++ % 3) != 0;
+        emitter.SetParticleTexture(&textureName);
+    }
+
+    // GenerateParticles' calls and vertices, then those of a DrawParticles
+    // of the same state.
+    struct Frame {
+        Stream generated;
+        Groups generatedGroups;
+        std::vector<fakegl::ArrayDraw> generatedDraws;
+        Stream filled;
+        Groups filledGroups;
+    };
+    Frame generateThenFill(Vantrix::Emitter& emitter) {
+        Frame f;
+        fakegl::clearCalls();
+        EXPECT_EQ(emitter.GenerateParticles(), 0);
+        f.generated = fakegl::calls();
+        f.generatedGroups = batchedGroups();
+        f.generatedDraws = fakegl::arrayDraws();
+        fakegl::clearCalls();
+        EXPECT_EQ(emitter.DrawParticles(), 0);
+        f.filled = fakegl::calls();
+        f.filledGroups = batchedGroups();
+        return f;
+    }
+};
+
+Stream withoutDrawArrays(const Stream& s) {
+    Stream out;
+    std::copy_if(s.begin(), s.end(), std::back_inserter(out), [](const Call& c) { return c.name != "glDrawArrays"; });
+    return out;
+}
+
+// The most draws of one group in a stream: 1 when the frame was written in
+// one piece.
+std::size_t mostDrawsOfAGroup(const std::vector<fakegl::ArrayDraw>& draws) {
+    std::map<Group, std::size_t> perGroup;
+    std::size_t most = 0;
+    for (const auto& d : draws) most = std::max(most, ++perGroup[groupOf(d)]);
+    return most;
+}
+
+TEST_F(PassWrittenVerticesTest, UpdateThreadsWriteWhatTheCallingThreadFillWrites) {
+    const int helpers = Vantrix::detail::WorkerPool::shared().helperThreads();
+    for (Threads threads : {Threads::pool, Threads::callingThreadOnly}) {
+        for (bool is2D : {true, false}) {
+            for (bool devLines : {false, true}) {
+                for (bool drawInactive : {true, false}) {
+                    SCOPED_TRACE(std::string(threads == Threads::pool ? "worker pool" : "calling thread") +
+                                 (is2D ? ", 2D" : ", 3D") + (devLines ? ", developer lines" : "") +
+                                 (drawInactive ? "" : ", inactive left out"));
+                    fakegl::reset();
+                    Vantrix::detail::testing::serveUpdatesWith(threads);
+                    Vantrix::Emitter emitter(is2D ? 2 : 1);
+                    build(emitter, is2D, 3000);
+                    ASSERT_FALSE(HasFatalFailure());
+                    emitter.devModeVelAccel = devLines;
+                    ASSERT_EQ(emitter.SetDrawInactive(drawInactive), 0);
+                    ASSERT_EQ(emitter.SetDrawMode(Vantrix::kDrawBatched), 0);
+                    for (int frame = 0; frame < 2; ++frame) {
+                        SCOPED_TRACE("frame " + std::to_string(frame));
+                        const Frame f = generateThenFill(emitter);
+                        EXPECT_EQ(f.generatedGroups, f.filledGroups);
+                        EXPECT_EQ(f.filledGroups.count(kLines) != 0, devLines);
+                        EXPECT_EQ(withoutDrawArrays(f.generated), withoutDrawArrays(f.filled));
+                        EXPECT_EQ(fakegl::countOf("glBegin"), 0u);
+                        // One draw per group per slice that holds some of it,
+                        // each run after the one before in the arrays.
+                        const std::size_t slices = threads == Threads::pool ? std::min(8, helpers + 1) : 1;
+                        EXPECT_EQ(mostDrawsOfAGroup(f.generatedDraws), slices);
+                        std::map<Group, GLint> nextFree;
+                        for (const auto& d : f.generatedDraws) {
+                            EXPECT_GT(d.count, 0);
+                            EXPECT_GE(d.first, nextFree[groupOf(d)]) << "group " << groupOf(d);
+                            nextFree[groupOf(d)] = d.first + d.count;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Cases the pass cannot write: shapes changed by hand past the room planned
+// for a slice, and a particle the update does not list (a worker number
+// outside 0..7). The frame is then written on the calling thread (one draw
+// per group) and still shows the particles as they are; the pass writes
+// again once it can.
+TEST_F(PassWrittenVerticesTest, FramesThePassCannotWriteAreFilledByTheDraw) {
+    if (Vantrix::detail::WorkerPool::shared().helperThreads() == 0) GTEST_SKIP() << "no worker thread";
+    Vantrix::detail::testing::serveUpdatesWith(Threads::pool);
+    Vantrix::Emitter emitter(1);
+    build(emitter, false, 3000);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(emitter.SetDrawMode(Vantrix::kDrawBatched), 0);
+    Frame f = generateThenFill(emitter);
+    ASSERT_GT(mostDrawsOfAGroup(f.generatedDraws), 1u);
+
+    for (Particle* p : records(emitter)) p->type = 3;  // every particle a plain quad now
+    f = generateThenFill(emitter);
+    EXPECT_EQ(f.generatedGroups, f.filledGroups);
+    EXPECT_EQ(f.generatedGroups.count(kPoints), 0u);
+    EXPECT_EQ(f.generatedGroups.at(kPlainQuads).size(), 3000u * 12u);
+    EXPECT_EQ(mostDrawsOfAGroup(f.generatedDraws), 1u);
+    f = generateThenFill(emitter);  // planned again from the new shapes
+    EXPECT_EQ(f.generatedGroups, f.filledGroups);
+    EXPECT_GT(mostDrawsOfAGroup(f.generatedDraws), 1u);
+
+    Vantrix::Emitter unlisted(1);
+    build(unlisted, false, 3000);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(unlisted.SetDrawMode(Vantrix::kDrawBatched), 0);
+    unlisted.particleHead->next->threadIndex = 9;
+    f = generateThenFill(unlisted);
+    EXPECT_EQ(f.generatedGroups, f.filledGroups);
+    EXPECT_EQ(mostDrawsOfAGroup(f.generatedDraws), 1u);
 }
 
 }  // namespace

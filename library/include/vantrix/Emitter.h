@@ -380,6 +380,9 @@ private:
     // the steps of its worker (threadIndex 0..7), with one counter reading
     // taken on the calling thread; then draws the pool.
     void UpdateParticles(double timeStep);
+    // DrawParticles; with passWrote, the update pass just wrote the batched
+    // draw's vertices and the draw issues only the GL calls.
+    void drawFrame(bool passWrote);
 
     friend struct detail::EmitterClock;
     friend struct detail::SeededDraws;
