@@ -10,6 +10,7 @@
 #include "DemoScene.h"
 #include "RatioReporter.h"
 #include "ReferenceLoop.h"
+#include "rendering/BatchedDraw.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace {
@@ -92,8 +93,29 @@ void MemoryRoof(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The batched draw of the same frame; its vertices are written here, on the
-// calling thread.
+// The update with the batched draw's vertices written by its slice tasks,
+// then that draw's GL calls, as GenerateParticles runs them in the batched
+// mode: beyond UpdateOnly, this is what the batched draw costs a frame.
+void UpdateAndBatchedDraw(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    Vantrix::detail::UpdateRuntime runtime;
+    Vantrix::detail::BatchedDraw batch;
+    for (auto _ : state) {
+        runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
+        batch.drawPlannedFrame(scene->emitter);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void UpdateAndBatchedDrawOneThread(benchmark::State& state) {
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::callingThreadOnly);
+    UpdateAndBatchedDraw(state);
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::automatic);
+}
+
+// The batched draw as a client's DrawParticles runs it outside
+// GenerateParticles: its vertices are written there, on the calling thread.
 void FrameDrawBatched(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
@@ -141,6 +163,8 @@ BENCHMARK(FrameTotalOneThread)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg
 BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateOnlyOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateAndBatchedDraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateAndBatchedDrawOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemoryRoof)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDrawBatched)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -162,9 +186,22 @@ void printRatios(const bench::RatioReporter& r) {
                           "target >= 0.7 at 1e5 and 1e6");
         bench::printRatio(r, "DrawParticles (null GL) / reference, " + std::string(n), draw, reference, "");
         bench::printRatio(r, "DrawParticles (null GL) / update, " + std::string(n), draw, total - draw, "");
+        bench::printRatio(r, "client's batched DrawParticles (null GL) / update, " + std::string(n),
+                          r.seconds("FrameDrawBatched" + arg + "/real_time"), total - draw, "");
+    }
+    // Vertices written by the update's slice tasks: what the batched frame
+    // adds to the update alone (real time, then the CPU time of one thread
+    // doing every slice, which other load on the machine barely changes).
+    for (const char* n : {"10000", "100000", "1000000"}) {
+        const std::string arg = std::string("/") + n;
+        const double update = r.seconds("UpdateOnly" + arg + "/real_time");
+        const double updateOneThread = r.cpuSeconds("UpdateOnlyOneThread" + arg);
         bench::printRatio(r, "batched DrawParticles (null GL) / update, " + std::string(n),
-                          r.seconds("FrameDrawBatched" + arg + "/real_time"), total - draw,
+                          r.seconds("UpdateAndBatchedDraw" + arg + "/real_time") - update, update,
                           "target <= 0.25 at 1e5 and 1e6");
+        bench::printRatio(r, "batched DrawParticles (null GL) / update, one thread CPU, " + std::string(n),
+                          r.cpuSeconds("UpdateAndBatchedDrawOneThread" + arg) - updateOneThread, updateOneThread,
+                          "");
     }
     bench::printRatio(r, "update alone / memory roof (time), 1000000", r.seconds("UpdateOnly/1000000/real_time"),
                       r.seconds("MemoryRoof/1000000/real_time"), "");
