@@ -287,6 +287,10 @@ public:
     // coordinate, normal, colour index and edge flag arrays (those it
     // disables while it draws). Its vertex arrays belong to the emitter: they
     // grow to the pool once and are reused, so a frame allocates nothing.
+    // Inside GenerateParticles the update's threads write the arrays, each
+    // slice of the pool into its own part, right after updating it, and the
+    // draw is only GL calls (a glDrawArrays per group and slice); a
+    // DrawParticles called by the client writes them on the calling thread.
     int DrawParticles();
     // Draw mode of DrawParticles and GenerateParticles: kDrawImmediate (the
     // default) or kDrawBatched; takes effect at the next draw. 1: any other
