@@ -1,8 +1,10 @@
 #include <vantrix/Emitter.h>
 
 #include <cmath>
+#include <new>
 
 #include "forces/ForceLine.h"
+#include "rendering/BatchedDraw.h"
 #include "simulation/FramePass.h"
 #include "simulation/EmitterClock.h"
 #include "simulation/PlatformCounter.h"
@@ -197,15 +199,22 @@ int Emitter::manualBurst() {
     return 0;
 }
 
-void Emitter::runUpdatePass(double seconds) {
+bool Emitter::runUpdatePass(double seconds, bool writeVertices) {
     if (!runtime_) runtime_ = new detail::UpdateRuntime();
-    runtime_->run(this, seconds, detail::readPassClock(*this));
+    detail::BatchedDraw* vertices = nullptr;
+    if (writeVertices && drawMode_ == kDrawBatched) {
+        // Without the arrays the draw writes on the calling thread, or draws
+        // the immediate way.
+        if (!batch_) batch_ = new (std::nothrow) detail::BatchedDraw();
+        vertices = batch_;
+    }
+    return runtime_->run(this, seconds, detail::readPassClock(*this), vertices, drawInactive_);
 }
 
 void Emitter::simulatedFrame(double seconds) {
     emitFrame(*this);
     restartTimer(*this, updateTimer);
-    runUpdatePass(seconds);
+    runUpdatePass(seconds, false);
 }
 
 int Emitter::GenerateParticles() {
@@ -234,8 +243,8 @@ int Emitter::GenerateParticles() {
     const detail::ClockReading reading = EmitterClock::read(*this);
     const double frameTime = reading.millisecondsSince(updateTimer) / 1000.0;
     reading.restart(updateTimer);
-    runUpdatePass(frameTime);
-    DrawParticles();
+    // In the batched mode the pass's tasks write the vertices of this draw.
+    drawFrame(runUpdatePass(frameTime, true));
     return 0;
 }
 

@@ -5,12 +5,9 @@
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
-#include <new>
-
 #include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
 #include "rendering/BatchVertices.h"
-#include "rendering/BatchedDraw.h"
 #include "simulation/ForceLineRecorder.h"
 #include "simulation/FramePass.h"
 #include "simulation/UpdateRuntime.h"
@@ -265,15 +262,8 @@ void particleThread(int index, double timeStep, Emitter* emitter) {
 
 void Emitter::UpdateParticles(double timeStep) {
     if (!runtime_) runtime_ = new detail::UpdateRuntime();
-    detail::BatchedDraw* vertices = nullptr;
-    if (drawMode_ == kDrawBatched) {
-        // Without the arrays the draw writes on the calling thread, or draws
-        // the immediate way.
-        if (!batch_) batch_ = new (std::nothrow) detail::BatchedDraw();
-        vertices = batch_;
-    }
-    const bool planned = runtime_->run(this, timeStep, detail::readPassClock(*this), vertices, drawInactive_);
-    drawFrame(planned);
+    runtime_->run(this, timeStep, detail::readPassClock(*this));
+    DrawParticles();
 }
 
 }  // namespace Vantrix

@@ -393,7 +393,10 @@ private:
 
     // One frame of emission and update on simulated time, `seconds` long.
     void simulatedFrame(double seconds);
-    void runUpdatePass(double seconds);
+    // With writeVertices in the batched mode, the pass's tasks also write the
+    // vertices of the draw that follows; returns whether they did (then
+    // drawFrame(true) draws them).
+    bool runUpdatePass(double seconds, bool writeVertices);
     void copyFrom(const Emitter& other);
     void copyPrivateState(const Emitter& other);
     void copyResetCounts(const Emitter& other);
