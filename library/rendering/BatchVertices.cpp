@@ -156,17 +156,61 @@ GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t coun
     return writeRun(ArrayRun{particles}, count, settings, target);
 }
 
+namespace {
+
+bool exceeds(const GroupCounts& a, const GroupCounts& b) {
+    return a.points > b.points || a.texturedQuads > b.texturedQuads || a.plainQuads > b.plainQuads ||
+           a.lines > b.lines;
+}
+
+void add(GroupCounts& sum, const GroupCounts& more) {
+    sum.points += more.points;
+    sum.texturedQuads += more.texturedQuads;
+    sum.plainQuads += more.plainQuads;
+    sum.lines += more.lines;
+}
+
+// The target moved past `written` particles of each group.
+VertexTarget advanced(const VertexTarget& t, const GroupCounts& written, bool is2D) {
+    const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(is2D));
+    VertexTarget next = t;
+    next.pointPositions += written.points * kPositionFloats;
+    next.pointColors += written.points * kColorFloats;
+    next.texturedPositions += written.texturedQuads * quadVertices * kPositionFloats;
+    next.texturedColors += written.texturedQuads * quadVertices * kColorFloats;
+    next.plainPositions += written.plainQuads * quadVertices * kPositionFloats;
+    next.plainColors += written.plainQuads * quadVertices * kColorFloats;
+    if (next.linePositions) next.linePositions += written.lines * kLineVertices * kPositionFloats;
+    return next;
+}
+
+}  // namespace
+
 void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice) {
-    const RunSurvey survey = countGroups(particles, count, slice.settings);
-    const GroupCounts& need = survey.counts;
-    const GroupCounts& room = slice.capacity;
-    if (need.points > room.points || need.texturedQuads > room.texturedQuads || need.plainQuads > room.plainQuads ||
-        need.lines > room.lines) {
-        slice.overflow = true;
-        return;
+    // Written block by block with one check per block: before a block every
+    // group holds at most its capacity, and a block adds at most
+    // kSliceBlock particles to a group, which the slack behind the slice's
+    // part of the arrays holds. So no walk counts the slice first.
+    GroupCounts written;
+    VertexTarget target = slice.target;
+    for (std::size_t at = 0; at < count; at += kSliceBlock) {
+        const std::size_t n = count - at < kSliceBlock ? count - at : kSliceBlock;
+        const GroupCounts block = writeVertices(particles + at, n, slice.settings, target);
+        add(written, block);
+        if (exceeds(written, slice.capacity)) {
+            slice.overflow = true;
+            return;
+        }
+        target = advanced(target, block, slice.settings.is2D);
     }
-    slice.written = writeVertices(particles, count, slice.settings, slice.target);
-    slice.lastDrawn = survey.lastDrawn;
+    slice.written = written;
+    // The last drawn particle, for the colour the draw leaves current.
+    for (std::size_t i = count; i-- > 0;) {
+        if (slice.settings.drawInactive || particles[i]->active) {
+            slice.lastDrawn = particles[i];
+            break;
+        }
+    }
 }
 
 }  // namespace Vantrix::detail

@@ -90,9 +90,16 @@ struct SliceVertices {
     bool overflow = false;
 };
 
-// Counts the run, then writes it into slice.target when it fits the planned
-// capacity (one check per run), or sets slice.overflow. Writes nothing but
-// the slice's part of the arrays and the slice record.
+// Behind each slice's part of a group's arrays lies room for this many more
+// particles, so that a slice can be written with one capacity check per
+// block of this many particles.
+constexpr std::size_t kSliceBlock = 32;
+
+// Writes the run into slice.target, checking the planned capacity once per
+// kSliceBlock particles; on finding more than planned it stops, within the
+// slack, and sets slice.overflow (the written vertices are then not to be
+// drawn). Writes nothing but the slice's part of the arrays (slack included)
+// and the slice record.
 void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice);
 
 }  // namespace Vantrix::detail

@@ -172,12 +172,13 @@ SliceVertices* BatchedDraw::planPass(const Emitter& emitter, bool drawInactive, 
     settings.is2D = emitter.is2D;
     settings.drawInactive = drawInactive;
     settings.devLines = emitter.devModeVelAccel;
+    // Each slice's part: its capacity, then the slack of one block.
     GroupCounts total;
     for (int s = 0; s < slices; ++s) {
-        total.points += capacities[s].points;
-        total.texturedQuads += capacities[s].texturedQuads;
-        total.plainQuads += capacities[s].plainQuads;
-        if (settings.devLines) total.lines += capacities[s].lines;
+        total.points += capacities[s].points + kSliceBlock;
+        total.texturedQuads += capacities[s].texturedQuads + kSliceBlock;
+        total.plainQuads += capacities[s].plainQuads + kSliceBlock;
+        if (settings.devLines) total.lines += capacities[s].lines + kSliceBlock;
     }
     try {
         reserve(total, emitter.is2D);
@@ -202,10 +203,10 @@ SliceVertices* BatchedDraw::planPass(const Emitter& emitter, bool drawInactive, 
         t.plainPositions = base.plainPositions + offset.plainQuads * quadFloats * kPositionFloats;
         t.plainColors = base.plainColors + offset.plainQuads * quadFloats * kColorFloats;
         t.linePositions = settings.devLines ? base.linePositions + offset.lines * kLineVertices * kPositionFloats : nullptr;
-        offset.points += slice.capacity.points;
-        offset.texturedQuads += slice.capacity.texturedQuads;
-        offset.plainQuads += slice.capacity.plainQuads;
-        offset.lines += slice.capacity.lines;
+        offset.points += slice.capacity.points + kSliceBlock;
+        offset.texturedQuads += slice.capacity.texturedQuads + kSliceBlock;
+        offset.plainQuads += slice.capacity.plainQuads + kSliceBlock;
+        if (settings.devLines) offset.lines += slice.capacity.lines + kSliceBlock;
     }
     plannedSlices_ = slices;
     return planned_;
