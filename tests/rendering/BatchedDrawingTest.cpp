@@ -411,7 +411,8 @@ protected:
         BatchedDrawingTest::TearDown();
     }
 
-    // A pool of every shape (and type 0), every third particle inactive.
+    // A pool of every shape (and type 0), every third particle inactive,
+    // none dying.
     void build(Vantrix::Emitter& emitter, bool is2D, int count) {
         std::vector<ParticleLook> looks;
         for (int i = 0; i < count; ++i) {
@@ -425,7 +426,12 @@ protected:
         buildLooks(emitter, looks);
         if (HasFatalFailure()) return;
         int i = 0;
-        for (Particle* p : records(emitter)) p->active = (i++ % 3) != 0;
+        // Infinite life: however long a frame takes (sanitizers), no
+        // particle dies, so every frame draws the same set.
+        for (Particle* p : records(emitter)) {
+            p->active = (i++ % 3) != 0;
+            p->life = -1.0;
+        }
         emitter.SetParticleTexture(&textureName);
     }
 
