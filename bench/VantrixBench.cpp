@@ -101,6 +101,9 @@ void UpdateAndBatchedDraw(benchmark::State& state) {
     bench::activateAllParticles(scene->emitter);
     Vantrix::detail::UpdateRuntime runtime;
     Vantrix::detail::BatchedDraw batch;
+    // One frame first: the arrays grow to the pool once, not in the timed loop.
+    runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
+    batch.drawPlannedFrame(scene->emitter);
     for (auto _ : state) {
         runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
         batch.drawPlannedFrame(scene->emitter);
