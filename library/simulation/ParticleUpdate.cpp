@@ -260,10 +260,4 @@ void particleThread(int index, double timeStep, Emitter* emitter) {
     }
 }
 
-void Emitter::UpdateParticles(double timeStep) {
-    if (!runtime_) runtime_ = new detail::UpdateRuntime();
-    runtime_->run(this, timeStep, detail::readPassClock(*this));
-    DrawParticles();
-}
-
 }  // namespace Vantrix

@@ -20,14 +20,12 @@ CXX_FUZZ=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || true)}
 SOURCES=(
     "$ROOT/tests/fuzz/LoadTGAFuzzer.cpp"
     "$ROOT/demo/LoadTGA.cpp"
-    "$ROOT/tests/support/fakegl/CallFormat.cpp"
-    "$ROOT/tests/support/fakegl/FakeContext.cpp"
-    "$ROOT/tests/support/fakegl/FakeGLApi.cpp"
-    "$ROOT/tests/support/fakegl/GLFunctions.cpp"
-    "$ROOT/tests/support/fakegl/GLState.cpp"
-    "$ROOT/tests/support/fakegl/PixelUnpack.cpp"
-    "$ROOT/tests/support/fakegl/TextureObjects.cpp"
 )
+# The whole recording fake but its GoogleTest helpers, so that a new file of
+# the fake needs no line here.
+for source in "$ROOT"/tests/support/fakegl/*.cpp; do
+    [ "$(basename "$source")" = FakeGLExpect.cpp ] || SOURCES+=("$source")
+done
 FLAGS=(-std=c++17 -g -O1 -fno-omit-frame-pointer -Wall -Wextra
        -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all
        -I"$ROOT/demo" -I"$ROOT/tests/support")

@@ -380,10 +380,6 @@ public:
     ForceLink* chargeNew = nullptr;
 
 private:
-    // Moves, recolours, fades, ages and resets the active particles, each by
-    // the steps of its worker (threadIndex 0..7), with one counter reading
-    // taken on the calling thread; then draws the pool.
-    void UpdateParticles(double timeStep);
     // DrawParticles; with passWrote, the update pass just wrote the batched
     // draw's vertices and the draw issues only the GL calls.
     void drawFrame(bool passWrote);
