@@ -1,11 +1,17 @@
-// One worker's update of its particles, called directly: motion, colour
-// rates and steps, fade, forces and the end of life.
+// The update of a particle: motion, colour rates and steps, fade, forces
+// and the end of life. Each case runs twice: through one worker's update
+// called directly, and through the frame's update pass, which takes
+// particles under gravity points alone in blocks.
 #include "UpdateTestSupport.h"
+
+#include "simulation/FramePass.h"
+#include "simulation/UpdateRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +20,14 @@ namespace {
 using namespace update_test;
 using Vantrix::particleThread;
 
-class ParticleUpdateTest : public ::testing::Test {
+enum class UpdatePath { worker, framePass };
+
+class ParticleUpdateTest : public ::testing::TestWithParam<UpdatePath> {
 protected:
     // Builds the pool of `setup` and emits its first particle at rest at the origin.
     void build(const PoolSetup& setup = {}) {
+        // A new pool is listed afresh.
+        runtime = std::make_unique<Vantrix::detail::UpdateRuntime>();
         buildPool(e, setup);
         if (HasFatalFailure()) return;
         p = e.particleHead;
@@ -25,7 +35,13 @@ protected:
         place(*p, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
     }
 
-    void update(double dt) { particleThread(p->threadIndex, dt, &e); }
+    void update(double dt) {
+        if (GetParam() == UpdatePath::worker) {
+            particleThread(p->threadIndex, dt, &e);
+        } else {
+            runtime->run(&e, dt, Vantrix::detail::readPassClock(e));
+        }
+    }
 
     // A fresh emitter with four colours, life 6 s, built as above.
     void rebuildWithFourColors(bool infiniteLife, double colorChangeTime) {
@@ -48,9 +64,16 @@ protected:
     ControlledTime time;
     Vantrix::Emitter e;
     Particle* p = nullptr;
+    std::unique_ptr<Vantrix::detail::UpdateRuntime> runtime;
 };
 
-TEST_F(ParticleUpdateTest, OneUpdateMovesByOneAndAHalfTimesTheTextbookDisplacement) {
+INSTANTIATE_TEST_SUITE_P(BothPaths, ParticleUpdateTest,
+                         ::testing::Values(UpdatePath::worker, UpdatePath::framePass),
+                         [](const ::testing::TestParamInfo<UpdatePath>& info) {
+                             return info.param == UpdatePath::worker ? "worker" : "framePass";
+                         });
+
+TEST_P(ParticleUpdateTest, OneUpdateMovesByOneAndAHalfTimesTheTextbookDisplacement) {
     struct Row {
         const char* name;
         Vec3 start, velocity, acceleration;
@@ -90,7 +113,7 @@ TEST_F(ParticleUpdateTest, OneUpdateMovesByOneAndAHalfTimesTheTextbookDisplaceme
     }
 }
 
-TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColorStepThatIsDue) {
+TEST_P(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColorStepThatIsDue) {
     struct Row {
         const char* name;
         double life;
@@ -133,7 +156,7 @@ TEST_F(ParticleUpdateTest, ZeroTimeStepChangesNothingButAColorStepThatIsDue) {
     }
 }
 
-TEST_F(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
+TEST_P(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
     struct Row {
         const char* name;
         double life, dt;
@@ -186,7 +209,7 @@ TEST_F(ParticleUpdateTest, ParticleWhoseLifeRunsOutIsResetInTheSameUpdate) {
     }
 }
 
-TEST_F(ParticleUpdateTest, InfiniteLifeNeverEndsAndNeverFades) {
+TEST_P(ParticleUpdateTest, InfiniteLifeNeverEndsAndNeverFades) {
     PoolSetup setup;
     setup.infiniteLife = true;
     setup.colorChangeTime = 0.5;
@@ -206,7 +229,7 @@ TEST_F(ParticleUpdateTest, InfiniteLifeNeverEndsAndNeverFades) {
     EXPECT_EQ(p->color[3], 0.5);
 }
 
-TEST_F(ParticleUpdateTest, FadedAlphaIsProportionalToTheLifeLeft) {
+TEST_P(ParticleUpdateTest, FadedAlphaIsProportionalToTheLifeLeft) {
     struct Row {
         const char* name;
         bool fadeEnabled;
@@ -252,7 +275,7 @@ TEST_F(ParticleUpdateTest, FadedAlphaIsProportionalToTheLifeLeft) {
     }
 }
 
-TEST_F(ParticleUpdateTest, ColorMovesTowardsItsTargetAtTheRateOfItsCase) {
+TEST_P(ParticleUpdateTest, ColorMovesTowardsItsTargetAtTheRateOfItsCase) {
     struct Row {
         const char* name;
         std::vector<Rgb> colors;
@@ -307,7 +330,7 @@ TEST_F(ParticleUpdateTest, ColorMovesTowardsItsTargetAtTheRateOfItsCase) {
     }
 }
 
-TEST_F(ParticleUpdateTest, ColorStepsFollowTheCounter) {
+TEST_P(ParticleUpdateTest, ColorStepsFollowTheCounter) {
     struct Lap {
         double seconds;
         int stepsAfter;
@@ -350,7 +373,7 @@ TEST_F(ParticleUpdateTest, ColorStepsFollowTheCounter) {
     }
 }
 
-TEST_F(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
+TEST_P(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
     Vantrix::GravityPoint earth;
     ASSERT_EQ(earth.SetMass(5.972e24), 0);
     ASSERT_EQ(earth.SetPosition(0.0f, -6378100.0f, -25.0f), 0);
@@ -373,33 +396,42 @@ TEST_F(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
     }
 }
 
-TEST_F(ParticleUpdateTest, PointsAtTheParticlesOwnPositionAddNothing) {
-    PoolSetup setup;
-    setup.charge = -1.6e-19;
-    build(setup);
-    ASSERT_FALSE(HasFatalFailure());
-    Vantrix::GravityPoint onTop, far;
-    Vantrix::ChargePoint chargeOnTop;
-    ASSERT_EQ(onTop.SetMass(1e12), 0);
-    ASSERT_EQ(onTop.SetPosition(1.0f, 2.0f, 3.0f), 0);
-    ASSERT_EQ(far.SetMass(1e12), 0);
-    ASSERT_EQ(far.SetPosition(1.0f, 2.0f, 13.0f), 0);
-    ASSERT_EQ(chargeOnTop.SetCharge(1e-6), 0);
-    ASSERT_EQ(chargeOnTop.SetPosition(1.0f, 2.0f, 3.0f), 0);
-    ASSERT_EQ(Vantrix::Join(&e, &onTop, nullptr), 0);
-    ASSERT_EQ(Vantrix::Join(&e, &far, nullptr), 0);
-    ASSERT_EQ(Vantrix::Join(&e, nullptr, &chargeOnTop), 0);
-    place(*p, {1, 2, 3}, {0, 0, 0}, {0, 0, 0});
+TEST_P(ParticleUpdateTest, PointsAtTheParticlesOwnPositionAddNothing) {
+    // Gravity points alone take the frame pass's blocked update; a charge
+    // point takes it one particle at a time.
+    for (const bool withCharge : {false, true}) {
+        SCOPED_TRACE(withCharge ? "with a charge point on top" : "gravity points only");
+        Vantrix::Emitter fresh;
+        e = fresh;
+        PoolSetup setup;
+        setup.charge = -1.6e-19;
+        build(setup);
+        ASSERT_FALSE(HasFatalFailure());
+        Vantrix::GravityPoint onTop, far;
+        Vantrix::ChargePoint chargeOnTop;
+        ASSERT_EQ(onTop.SetMass(1e12), 0);
+        ASSERT_EQ(onTop.SetPosition(1.0f, 2.0f, 3.0f), 0);
+        ASSERT_EQ(far.SetMass(1e12), 0);
+        ASSERT_EQ(far.SetPosition(1.0f, 2.0f, 13.0f), 0);
+        ASSERT_EQ(chargeOnTop.SetCharge(1e-6), 0);
+        ASSERT_EQ(chargeOnTop.SetPosition(1.0f, 2.0f, 3.0f), 0);
+        ASSERT_EQ(Vantrix::Join(&e, &onTop, nullptr), 0);
+        ASSERT_EQ(Vantrix::Join(&e, &far, nullptr), 0);
+        if (withCharge) {
+            ASSERT_EQ(Vantrix::Join(&e, nullptr, &chargeOnTop), 0);
+        }
+        place(*p, {1, 2, 3}, {0, 0, 0}, {0, 0, 0});
 
-    update(0.0);
+        update(0.0);
 
-    // Only the far point acts: 6.67e-11 · 1e12 / 10², along +z.
-    EXPECT_EQ(p->acceleration[0], 0.0);
-    EXPECT_EQ(p->acceleration[1], 0.0);
-    EXPECT_DOUBLE_EQ(p->acceleration[2], 6.67e-11 * 1e12 / 100.0);
+        // Only the far point acts: 6.67e-11 · 1e12 / 10², along +z.
+        EXPECT_EQ(p->acceleration[0], 0.0);
+        EXPECT_EQ(p->acceleration[1], 0.0);
+        EXPECT_DOUBLE_EQ(p->acceleration[2], 6.67e-11 * 1e12 / 100.0);
+    }
 }
 
-TEST_F(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcceleration) {
+TEST_P(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcceleration) {
     constexpr double kPointCharge = 2e-6;
     // Coulomb field at 2 m: Q / (4·π·ε0·r²), with the library's π and ε0.
     const double field = kPointCharge / (4.0 * 3.14159 * 8.85e-12 * 4.0);
@@ -438,7 +470,7 @@ TEST_F(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcce
     }
 }
 
-TEST_F(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
+TEST_P(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
     build();
     ASSERT_FALSE(HasFatalFailure());
     Vantrix::GravityPoint point;
@@ -524,7 +556,7 @@ long long firstDueTick(double stepTime) {
 
 // The update rules a step out early by a cheaper test; near the step time the
 // exact comparison still decides, so a step comes at exactly the tick it is due.
-TEST_F(ParticleUpdateTest, ColorStepComesAtTheFirstTickItIsDue) {
+TEST_P(ParticleUpdateTest, ColorStepComesAtTheFirstTickItIsDue) {
     struct Row {
         const char* name;
         bool infiniteLife;

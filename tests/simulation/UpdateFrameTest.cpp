@@ -109,6 +109,7 @@ void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn(Points points) {
         emit(e, p);
         place(p, {0.1 * i, 0.2 * i, -25.0}, {1.0, 0.5 * i, -0.25 * i}, {0.0, -9.8, 0.01 * i});
         p.life = 0.3 + 0.1 * i;  // a few end in this frame, a few are fading
+        p.color[3] = 1.0 - 0.015 * i;  // some faded in earlier frames
     }
     seam::advanceCounterSeconds(1.0);  // colour steps due for every emitted particle
     Vantrix::Emitter reference = e;
