@@ -71,6 +71,9 @@ void UpdateOnly(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
     Vantrix::detail::UpdateRuntime runtime;
+    // One frame first: the pool is listed and the threads are woken once,
+    // outside the timed loop.
+    runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter));
     for (auto _ : state) runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -89,6 +92,7 @@ void MemoryRoof(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
     bench::ReferenceLoop loop(scene->emitter, scene->earth);
+    loop.touchEveryByte();
     for (auto _ : state) loop.touchEveryByte();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
