@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace bench {
 namespace {
@@ -30,14 +32,16 @@ ReferenceLoop::~ReferenceLoop() {
     for (auto& t : threads_) t.join();
 }
 
-void ReferenceLoop::update(double dt) { run(dt, false); }
+void ReferenceLoop::update(double dt) { run(dt, Work::update); }
 
-void ReferenceLoop::touchEveryByte() { run(0.0, true); }
+void ReferenceLoop::touchEveryByte() { run(0.0, Work::touchEveryByte); }
 
-void ReferenceLoop::run(double dt, bool touchOnly) {
+void ReferenceLoop::touchUpdateFields() { run(0.0, Work::touchUpdateFields); }
+
+void ReferenceLoop::run(double dt, Work work) {
     std::unique_lock<std::mutex> lock(mutex_);
     dt_ = dt;
-    touchOnly_ = touchOnly;
+    work_ = work;
     pending_ = 2;
     ++generation_;
     wake_.notify_all();
@@ -48,22 +52,22 @@ void ReferenceLoop::workerLoop(int half) {
     unsigned long seen = 0;
     for (;;) {
         double dt;
-        bool touchOnly;
+        Work work;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
             if (stopping_) return;
             dt = dt_;
-            touchOnly = touchOnly_;
+            work = work_;
         }
         const std::size_t middle = particles_.size() / 2;
         const std::size_t begin = half == 0 ? 0 : middle;
         const std::size_t end = half == 0 ? middle : particles_.size();
-        if (touchOnly) {
-            touchRange(begin, end);
-        } else {
-            updateRange(begin, end, dt);
+        switch (work) {
+        case Work::update: updateRange(begin, end, dt); break;
+        case Work::touchEveryByte: touchRange(begin, end); break;
+        case Work::touchUpdateFields: touchFieldsRange(begin, end); break;
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -78,6 +82,45 @@ void ReferenceLoop::touchRange(std::size_t begin, std::size_t end) {
     auto* words = reinterpret_cast<unsigned long long*>(particles_.data() + begin);
     const std::size_t count = (end - begin) * (sizeof(Vantrix::Emitter::Particles) / sizeof(unsigned long long));
     for (std::size_t i = 0; i < count; ++i) words[i] ^= mask;
+}
+
+namespace {
+
+unsigned long long bitsOf(double value) {
+    unsigned long long bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// XOR with a zero mask the compiler cannot see: a load and a store that
+// keep the value.
+void flip(double& value, unsigned long long mask) {
+    const unsigned long long bits = bitsOf(value) ^ mask;
+    std::memcpy(&value, &bits, sizeof bits);
+}
+
+}  // namespace
+
+void ReferenceLoop::touchFieldsRange(std::size_t begin, std::size_t end) {
+    const unsigned long long mask = touchMask_;
+    for (std::size_t i = begin; i < end; ++i) {
+        Vantrix::Emitter::Particles& p = particles_[i];
+        if (!p.active) continue;
+        const Vantrix::ColorNode& target = *p.colorTarget;
+        // Still zero; it makes every read field feed the stores.
+        const unsigned long long read =
+            mask & (bitsOf(p.lifeSpan) ^ bitsOf(p.color[3]) ^ bitsOf(target.rgb[0]) ^ bitsOf(target.rgb[1]) ^
+                    bitsOf(target.rgb[2]) ^ static_cast<unsigned long long>(p.colorTimer) ^
+                    static_cast<unsigned long long>(p.colorStep) ^ reinterpret_cast<std::uintptr_t>(target.next));
+        for (int k = 0; k < 3; ++k) {
+            flip(p.velocity[k], read);
+            flip(p.position[k], read);
+            flip(p.colorRate[k], read);
+            flip(p.color[k], read);
+            flip(p.acceleration[k], read);
+        }
+        flip(p.life, read);
+    }
 }
 
 void ReferenceLoop::updateRange(std::size_t begin, std::size_t end, double dt) {

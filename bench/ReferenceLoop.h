@@ -25,13 +25,20 @@ public:
     // The memory roof: the same two threads read and write every byte of
     // every record once, and do nothing else.
     void touchEveryByte();
+    // The floor of any update of these records: the same two threads make
+    // the loads and stores the library's update makes (the fields it reads,
+    // the colour it moves towards, the fields it writes) and no arithmetic.
+    void touchUpdateFields();
     std::size_t size() const { return particles_.size(); }
 
 private:
+    enum class Work { update, touchEveryByte, touchUpdateFields };
+
     void workerLoop(int half);
-    void run(double dt, bool touchOnly);
+    void run(double dt, Work work);
     void updateRange(std::size_t begin, std::size_t end, double dt);
     void touchRange(std::size_t begin, std::size_t end);
+    void touchFieldsRange(std::size_t begin, std::size_t end);
 
     std::vector<Vantrix::Emitter::Particles> particles_;
     const Vantrix::Emitter& emitter_;
@@ -44,7 +51,7 @@ private:
     unsigned long generation_ = 0;
     int pending_ = 0;
     double dt_ = 0.0;
-    bool touchOnly_ = false;
+    Work work_ = Work::update;
     // Zero, but unknown to the compiler: touching XORs every word with it.
     volatile unsigned long long touchMask_ = 0;
     bool stopping_ = false;

@@ -97,6 +97,17 @@ void MemoryRoof(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What no update of these records can beat even with no arithmetic at all:
+// two threads making only the update's loads and stores.
+void UpdateFieldsFloor(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    bench::ReferenceLoop loop(scene->emitter, scene->earth);
+    loop.touchUpdateFields();
+    for (auto _ : state) loop.touchUpdateFields();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // The update with the batched draw's vertices written by its slice tasks,
 // then that draw's GL calls, as GenerateParticles runs them in the batched
 // mode: beyond UpdateOnly, this is what the batched draw costs a frame.
@@ -173,6 +184,7 @@ BENCHMARK(UpdateOnlyOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benc
 BENCHMARK(UpdateAndBatchedDraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateAndBatchedDrawOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemoryRoof)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateFieldsFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDrawBatched)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -214,6 +226,11 @@ void printRatios(const bench::RatioReporter& r) {
                       r.seconds("MemoryRoof/1000000/real_time"), "");
     bench::printRatio(r, "update throughput vs memory roof, 1000000", r.seconds("MemoryRoof/1000000/real_time"),
                       r.seconds("UpdateOnly/1000000/real_time"), "target >= 0.8");
+    for (const char* n : {"10000", "100000", "1000000"}) {
+        bench::printRatio(r, "update throughput vs its loads and stores alone, " + std::string(n),
+                          r.seconds(std::string("UpdateFieldsFloor/") + n + "/real_time"),
+                          r.seconds(std::string("UpdateOnly/") + n + "/real_time"), "");
+    }
     for (const char* n : {"1000", "10000", "100000", "1000000"}) {
         bench::printRatio(r, "BuildParticles / alloc+free records, " + std::string(n),
                           r.seconds(std::string("Build/") + n), r.seconds(std::string("AllocFree/") + n),
