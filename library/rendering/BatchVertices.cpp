@@ -3,8 +3,6 @@
 namespace Vantrix::detail {
 namespace {
 
-enum Shape { kPoint = 1, kTexturedQuads = 2, kPlainQuads = 3 };
-
 bool isDrawn(const Emitter::Particles& p, const RunSettings& settings) {
     return settings.drawInactive || p.active;
 }
@@ -26,25 +24,16 @@ void putColor(float* out, const double color[4], int vertices) {
     }
 }
 
-// The corners of the immediate mode's strips A, B, C (strip order 1, 2, 3, 4)
-// taken as quads 1, 2, 4, 3: the same two triangles with the same diagonal,
-// so the same pixels. The sums are formed in double, as the immediate mode
-// forms them before GL converts them.
 void putQuads(float* out, const Emitter::Particles& p, bool is2D) {
-    const double x = p.position[0], y = p.position[1], z = p.position[2], r = p.radius;
-    putPosition(out + 0, x - r, y - r, z);
-    putPosition(out + 3, x - r, y + r, z);
-    putPosition(out + 6, x + r, y + r, z);
-    putPosition(out + 9, x + r, y - r, z);
-    if (is2D) return;
-    putPosition(out + 12, x, y - r, z - r);
-    putPosition(out + 15, x, y + r, z - r);
-    putPosition(out + 18, x, y + r, z + r);
-    putPosition(out + 21, x, y - r, z + r);
-    putPosition(out + 24, x - r, y, z + r);
-    putPosition(out + 27, x - r, y, z - r);
-    putPosition(out + 30, x + r, y, z - r);
-    putPosition(out + 33, x + r, y, z + r);
+    Corner squares[3][4];
+    squareCorners(p, squares);
+    for (int q = 0; q < quadsPerParticle(is2D); ++q) {
+        for (int corner : kQuadCornerOrder) {
+            const Corner& c = squares[q][corner];
+            putPosition(out, c.x, c.y, c.z);
+            out += kPositionFloats;
+        }
+    }
 }
 
 // Velocity and acceleration, unscaled: one second's worth, from the position.
@@ -151,6 +140,19 @@ GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, co
     return writeRun(ListRun{first}, count, settings, target);
 }
 
+VertexTarget advanced(const VertexTarget& t, const GroupCounts& particles, bool is2D) {
+    const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(is2D));
+    VertexTarget next = t;
+    next.pointPositions += particles.points * kPositionFloats;
+    next.pointColors += particles.points * kColorFloats;
+    next.texturedPositions += particles.texturedQuads * quadVertices * kPositionFloats;
+    next.texturedColors += particles.texturedQuads * quadVertices * kColorFloats;
+    next.plainPositions += particles.plainQuads * quadVertices * kPositionFloats;
+    next.plainColors += particles.plainQuads * quadVertices * kColorFloats;
+    if (next.linePositions) next.linePositions += particles.lines * kLineVertices * kPositionFloats;
+    return next;
+}
+
 GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings,
                           const VertexTarget& target) {
     return writeRun(ArrayRun{particles}, count, settings, target);
@@ -168,20 +170,6 @@ void add(GroupCounts& sum, const GroupCounts& more) {
     sum.texturedQuads += more.texturedQuads;
     sum.plainQuads += more.plainQuads;
     sum.lines += more.lines;
-}
-
-// The target moved past `written` particles of each group.
-VertexTarget advanced(const VertexTarget& t, const GroupCounts& written, bool is2D) {
-    const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(is2D));
-    VertexTarget next = t;
-    next.pointPositions += written.points * kPositionFloats;
-    next.pointColors += written.points * kColorFloats;
-    next.texturedPositions += written.texturedQuads * quadVertices * kPositionFloats;
-    next.texturedColors += written.texturedQuads * quadVertices * kColorFloats;
-    next.plainPositions += written.plainQuads * quadVertices * kPositionFloats;
-    next.plainColors += written.plainQuads * quadVertices * kColorFloats;
-    if (next.linePositions) next.linePositions += written.lines * kLineVertices * kPositionFloats;
-    return next;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 
+#include "rendering/ParticleShape.h"
+
 namespace Vantrix::detail {
 
 // Layout, in floats: positions x, y, z and colours r, g, b, a per vertex.
@@ -19,9 +21,6 @@ constexpr int kColorFloats = 4;
 // four (velocity line, then acceleration line).
 constexpr int kQuadVertices = 4;
 constexpr int kLineVertices = 4;
-
-// A 3D particle of shape 2 or 3 is three perpendicular squares, a 2D one one.
-constexpr int quadsPerParticle(bool is2D) { return is2D ? 1 : 3; }
 
 // Particles per group: of a run (capacity planning) or written (drawing).
 // lines counts the particles whose developer lines are drawn.
@@ -57,6 +56,10 @@ struct RunSurvey {
     std::size_t particles = 0;                      // particles walked
     const Emitter::Particles* lastDrawn = nullptr;  // last particle that is drawn
 };
+
+// The target moved past `particles` particles of each group: where the run
+// after them writes.
+VertexTarget advanced(const VertexTarget& target, const GroupCounts& particles, bool is2D);
 
 // Walks `count` particles from `first` following next, or up to the end of
 // the list when it is shorter, counting the drawn particles of each group.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "rendering/DrawState.h"
+
 namespace Vantrix::detail {
 namespace {
 
@@ -26,39 +28,6 @@ void growWithPattern(std::vector<float>& v, std::size_t floats, const float (&pa
 constexpr float kQuadTexCoords[] = {0, 0, 0, 1, 1, 1, 1, 0};
 // Velocity line red, acceleration line green, both opaque.
 constexpr float kLineColors[] = {1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
-
-// The GL state the batched draw changes and puts back, taken on entry.
-struct SavedState {
-    bool blend = false;
-    bool depthTest = false;
-};
-
-SavedState saveAndSetUp() {
-    SavedState saved;
-    saved.blend = glIsEnabled(GL_BLEND);
-    if (!saved.blend) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    saved.depthTest = glIsEnabled(GL_DEPTH_TEST);
-    if (saved.depthTest) glDisable(GL_DEPTH_TEST);
-    // Every enable and pointer of the client arrays comes back with the pop.
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    // A caller's stale array left enabled would be read by glDrawArrays.
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_INDEX_ARRAY);
-    glDisableClientState(GL_EDGE_FLAG_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    return saved;
-}
-
-void restore(const SavedState& saved) {
-    glPopClientAttrib();
-    if (!saved.blend) glDisable(GL_BLEND);
-    if (saved.depthTest) glEnable(GL_DEPTH_TEST);
-}
 
 // Where one group's vertices lie in the arrays, slice by slice: each slice
 // wrote `written` particles from `first`, the group's runs in pool order.
@@ -86,31 +55,19 @@ void drawArrays(GLenum mode, const float* positions, const float* colors, const 
 }
 
 void drawPoints(const float* positions, const float* colors, const GroupRuns& runs, float pointSize) {
-    const bool smoothWasOn = glIsEnabled(GL_POINT_SMOOTH);
-    if (!smoothWasOn) glEnable(GL_POINT_SMOOTH);
-    float origPointSize = 1.0f;
-    glGetFloatv(GL_POINT_SIZE, &origPointSize);
-    glPointSize(pointSize);
+    const PointState saved = setUpPoints(pointSize);
     drawArrays(GL_POINTS, positions, colors, runs);
-    glPointSize(origPointSize);
-    if (!smoothWasOn) glDisable(GL_POINT_SMOOTH);
+    restorePoints(saved);
 }
 
-// As the immediate mode: GL_TEXTURE_2D queried through glGetDoublev, the
-// binding kept by the texture attributes, texture name 0 without a texture.
 void drawTexturedQuads(const float* positions, const float* colors, const float* texCoords, const GroupRuns& runs,
                        const unsigned int* texture) {
-    double texEnabled = 0.0;
-    glGetDoublev(GL_TEXTURE_2D, &texEnabled);
-    if (texEnabled == 0.0) glEnable(GL_TEXTURE_2D);
-    glPushAttrib(GL_TEXTURE_BIT);
-    glBindTexture(GL_TEXTURE_2D, texture ? *texture : 0u);
+    const TextureState saved = setUpTexture(texture);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     drawArrays(GL_QUADS, positions, colors, runs);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glPopAttrib();
-    if (texEnabled == 0.0) glDisable(GL_TEXTURE_2D);
+    restoreTexture(saved);
 }
 
 // The current colour the immediate mode leaves: the last drawn particle's,
@@ -185,7 +142,6 @@ SliceVertices* BatchedDraw::planPass(const Emitter& emitter, bool drawInactive, 
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    const std::size_t quadFloats = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(emitter.is2D));
     const VertexTarget base = target(settings.devLines);
     GroupCounts offset;
     for (int s = 0; s < slices; ++s) {
@@ -195,14 +151,7 @@ SliceVertices* BatchedDraw::planPass(const Emitter& emitter, bool drawInactive, 
         slice.capacity = capacities[s];
         if (!settings.devLines) slice.capacity.lines = 0;
         slice.offset = offset;
-        VertexTarget& t = slice.target;
-        t.pointPositions = base.pointPositions + offset.points * kPositionFloats;
-        t.pointColors = base.pointColors + offset.points * kColorFloats;
-        t.texturedPositions = base.texturedPositions + offset.texturedQuads * quadFloats * kPositionFloats;
-        t.texturedColors = base.texturedColors + offset.texturedQuads * quadFloats * kColorFloats;
-        t.plainPositions = base.plainPositions + offset.plainQuads * quadFloats * kPositionFloats;
-        t.plainColors = base.plainColors + offset.plainQuads * quadFloats * kColorFloats;
-        t.linePositions = settings.devLines ? base.linePositions + offset.lines * kLineVertices * kPositionFloats : nullptr;
+        slice.target = advanced(base, offset, emitter.is2D);
         offset.points += slice.capacity.points + kSliceBlock;
         offset.texturedQuads += slice.capacity.texturedQuads + kSliceBlock;
         offset.plainQuads += slice.capacity.plainQuads + kSliceBlock;
@@ -236,7 +185,7 @@ void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int 
         plain.add(slice.offset.plainQuads, slice.written.plainQuads, quadVertices);
         lines.add(slice.offset.lines, slice.written.lines, kLineVertices);
     }
-    const SavedState saved = saveAndSetUp();
+    const PassState saved = setUpPass(true);
     if (points.total) drawPoints(pointPositions_.data(), pointColors_.data(), points, emitter.pointSize);
     if (textured.total) {
         drawTexturedQuads(texturedPositions_.data(), texturedColors_.data(), quadTexCoords_.data(), textured,
@@ -244,7 +193,7 @@ void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int 
     }
     if (plain.total) drawArrays(GL_QUADS, plainPositions_.data(), plainColors_.data(), plain);
     if (lines.total) drawArrays(GL_LINES, linePositions_.data(), lineColors_.data(), lines);
-    restore(saved);
+    restorePass(saved);
 }
 
 }  // namespace Vantrix::detail

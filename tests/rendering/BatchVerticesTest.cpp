@@ -1,7 +1,7 @@
 // The batched draw's vertex writer: runs of the pool written independently,
-// each at the offsets the runs before it need, give the arrays a single
-// write of the whole pool gives; pool order listed as an array or followed
-// through next gives the same. This is what lets update slices write their
+// each at the offsets the runs before it need (as advanced gives them), give
+// the arrays a single write of the whole pool gives; pool order listed as an
+// array or followed through next gives the same. This is what lets update slices write their
 // own parts at once.
 #include "TestPool.h"
 #include "rendering/BatchVertices.h"
@@ -26,23 +26,18 @@ using rendering_test::records;
 
 struct Arrays {
     explicit Arrays(std::size_t particles, bool is2D)
-        : quadFloats(4 * Vantrix::detail::quadsPerParticle(is2D)),
+        : is2D(is2D), quadVertices(4 * Vantrix::detail::quadsPerParticle(is2D)),
           pointPositions(particles * 3, -1), pointColors(particles * 4, -1),
-          texturedPositions(particles * quadFloats * 3, -1), texturedColors(particles * quadFloats * 4, -1),
-          plainPositions(particles * quadFloats * 3, -1), plainColors(particles * quadFloats * 4, -1),
+          texturedPositions(particles * quadVertices * 3, -1), texturedColors(particles * quadVertices * 4, -1),
+          plainPositions(particles * quadVertices * 3, -1), plainColors(particles * quadVertices * 4, -1),
           linePositions(particles * 12, -1) {}
 
     // The target for a run that starts after `before` particles of each group.
     VertexTarget at(const GroupCounts& before) {
-        VertexTarget t;
-        t.pointPositions = pointPositions.data() + before.points * 3;
-        t.pointColors = pointColors.data() + before.points * 4;
-        t.texturedPositions = texturedPositions.data() + before.texturedQuads * quadFloats * 3;
-        t.texturedColors = texturedColors.data() + before.texturedQuads * quadFloats * 4;
-        t.plainPositions = plainPositions.data() + before.plainQuads * quadFloats * 3;
-        t.plainColors = plainColors.data() + before.plainQuads * quadFloats * 4;
-        t.linePositions = linePositions.data() + before.lines * 12;
-        return t;
+        const VertexTarget start{pointPositions.data(), pointColors.data(), texturedPositions.data(),
+                                 texturedColors.data(), plainPositions.data(), plainColors.data(),
+                                 linePositions.data()};
+        return Vantrix::detail::advanced(start, before, is2D);
     }
 
     bool operator==(const Arrays& o) const {
@@ -52,7 +47,8 @@ struct Arrays {
                linePositions == o.linePositions;
     }
 
-    std::size_t quadFloats;
+    bool is2D;
+    std::size_t quadVertices;
     std::vector<float> pointPositions, pointColors, texturedPositions, texturedColors, plainPositions,
         plainColors, linePositions;
 };
