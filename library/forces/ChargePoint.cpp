@@ -32,12 +32,17 @@ int ChargePoint::SetPosition(float x, float y, float z) {
 }
 
 int ChargePoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
-    double force[3];
-    if (!detail::chargeForce(position, charge, fieldType, particle->position, particle->charge, force)) return 0;
-    if (devModeForce) detail::drawForceLine(detail::forceLine(particle->position, force));
-    double acceleration[3];
-    if (!detail::accelerationFromForce(force, particle->mass, acceleration)) return 0;
-    for (int k = 0; k < 3; ++k) particle->acceleration[k] = acceleration[k] + particle->acceleration[k];
+    const double* at = particle->position;
+    const detail::PointPull force =
+        detail::chargePush(fieldType, detail::pointAt(position), charge, at[0], at[1], at[2], particle->charge);
+    if (!force.adds) return 0;
+    if (devModeForce) detail::drawForceLine(detail::forceLine(at, force));
+    const detail::PointPull pull = detail::accelerationFromForce(force, particle->mass);
+    if (!pull.adds) return 0;
+    double* acceleration = particle->acceleration;
+    acceleration[0] = pull.x + acceleration[0];
+    acceleration[1] = pull.y + acceleration[1];
+    acceleration[2] = pull.z + acceleration[2];
     return 0;
 }
 

@@ -3,6 +3,8 @@
 #ifndef VANTRIX_FORCE_LINE_H
 #define VANTRIX_FORCE_LINE_H
 
+#include "forces/ForceLaws.h"
+
 namespace Vantrix::detail {
 
 struct ForceLine {
@@ -10,11 +12,13 @@ struct ForceLine {
     float to[3];
 };
 
-inline ForceLine forceLine(const double position[3], const double force[3]) {
+// From the particle at `position` (m) along `force` (N), one metre per newton.
+inline ForceLine forceLine(const double position[3], const PointPull& force) {
+    const double to[3] = {position[0] + force.x, position[1] + force.y, position[2] + force.z};
     ForceLine line;
     for (int k = 0; k < 3; ++k) {
         line.from[k] = static_cast<float>(position[k]);
-        line.to[k] = static_cast<float>(position[k] + force[k]);
+        line.to[k] = static_cast<float>(to[k]);
     }
     return line;
 }

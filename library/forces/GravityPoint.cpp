@@ -25,25 +25,26 @@ int GravityPoint::SetPosition(float x, float y, float z) {
 }
 
 int GravityPoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
-    double acceleration[3];
-    if (!detail::gravityAcceleration(position, mass, particle->position, acceleration)) return 0;
-    for (int k = 0; k < 3; ++k) particle->acceleration[k] = acceleration[k] + particle->acceleration[k];
-    if (devModeForce) {
-        // The force on the particle, F = m·a, drawn at one metre per newton.
-        double force[3];
-        for (int k = 0; k < 3; ++k) force[k] = acceleration[k] * particle->mass;
-        detail::drawForceLine(detail::forceLine(particle->position, force));
-    }
+    double* at = particle->position;
+    const detail::PointPull pull =
+        detail::gravityPull(detail::pointAt(position), detail::gravityParameter(mass), at[0], at[1], at[2]);
+    if (!pull.adds) return 0;
+    double* acceleration = particle->acceleration;
+    acceleration[0] = pull.x + acceleration[0];
+    acceleration[1] = pull.y + acceleration[1];
+    acceleration[2] = pull.z + acceleration[2];
+    // The force on the particle, F = m·a, drawn at one metre per newton.
+    if (devModeForce) detail::drawForceLine(detail::forceLine(at, detail::forceFromAcceleration(pull, particle->mass)));
     return 0;
 }
 
 int GravityPoint::UpdateParticleLineTrajectory(double* x, double* y, double* z, double* ax, double* ay, double* az) {
-    const double position[3] = {*x, *y, *z};
-    double acceleration[3];
-    if (!detail::gravityAcceleration(this->position, mass, position, acceleration)) return 0;
-    *ax = acceleration[0] + *ax;
-    *ay = acceleration[1] + *ay;
-    *az = acceleration[2] + *az;
+    const detail::PointPull pull =
+        detail::gravityPull(detail::pointAt(position), detail::gravityParameter(mass), *x, *y, *z);
+    if (!pull.adds) return 0;
+    *ax = pull.x + *ax;
+    *ay = pull.y + *ay;
+    *az = pull.z + *az;
     return 0;
 }
 

@@ -174,31 +174,39 @@ void add(GroupCounts& sum, const GroupCounts& more) {
 
 }  // namespace
 
-void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice) {
-    // Written block by block with one check per block: before a block every
-    // group holds at most its capacity, and a block adds at most
-    // kSliceBlock particles to a group, which the slack behind the slice's
-    // part of the arrays holds. So no walk counts the slice first.
-    GroupCounts written;
-    VertexTarget target = slice.target;
-    for (std::size_t at = 0; at < count; at += kSliceBlock) {
+// Written block by block with one check per block: before a block every
+// group holds at most its capacity, and a block adds at most kSliceBlock
+// particles to a group, which the slack behind the slice's part of the
+// arrays holds. So no walk counts the slice first.
+void SliceVertexWriter::write(Emitter::Particles* const* particles, std::size_t count) {
+    for (std::size_t at = 0; at < count && !slice_.overflow; at += kSliceBlock) {
         const std::size_t n = count - at < kSliceBlock ? count - at : kSliceBlock;
-        const GroupCounts block = writeVertices(particles + at, n, slice.settings, target);
-        add(written, block);
-        if (exceeds(written, slice.capacity)) {
-            slice.overflow = true;
+        const GroupCounts block = writeVertices(particles + at, n, slice_.settings, target_);
+        add(written_, block);
+        if (exceeds(written_, slice_.capacity)) {
+            slice_.overflow = true;
             return;
         }
-        target = advanced(target, block, slice.settings.is2D);
+        target_ = advanced(target_, block, slice_.settings.is2D);
     }
-    slice.written = written;
+}
+
+void SliceVertexWriter::finish(Emitter::Particles* const* particles, std::size_t count) {
+    if (slice_.overflow) return;
+    slice_.written = written_;
     // The last drawn particle, for the colour the draw leaves current.
     for (std::size_t i = count; i-- > 0;) {
-        if (slice.settings.drawInactive || particles[i]->active) {
-            slice.lastDrawn = particles[i];
+        if (slice_.settings.drawInactive || particles[i]->active) {
+            slice_.lastDrawn = particles[i];
             break;
         }
     }
+}
+
+void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice) {
+    SliceVertexWriter writer(slice);
+    writer.write(particles, count);
+    writer.finish(particles, count);
 }
 
 }  // namespace Vantrix::detail

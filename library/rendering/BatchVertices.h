@@ -98,11 +98,27 @@ struct SliceVertices {
 // block of this many particles.
 constexpr std::size_t kSliceBlock = 32;
 
-// Writes the run into slice.target, checking the planned capacity once per
+// Writes a slice into slice.target run by run, in pool order, as the
+// update finishes its blocks, checking the planned capacity once per
 // kSliceBlock particles; on finding more than planned it stops, within the
 // slack, and sets slice.overflow (the written vertices are then not to be
 // drawn). Writes nothing but the slice's part of the arrays (slack included)
 // and the slice record.
+class SliceVertexWriter {
+public:
+    explicit SliceVertexWriter(SliceVertices& slice) : slice_(slice), target_(slice.target) {}
+    // The next `count` particles of the slice.
+    void write(Emitter::Particles* const* particles, std::size_t count);
+    // Once the whole slice, particles[0, count), is written.
+    void finish(Emitter::Particles* const* particles, std::size_t count);
+
+private:
+    SliceVertices& slice_;
+    VertexTarget target_;
+    GroupCounts written_;
+};
+
+// The whole slice at once.
 void writeSliceVertices(Emitter::Particles* const* particles, std::size_t count, SliceVertices& slice);
 
 }  // namespace Vantrix::detail

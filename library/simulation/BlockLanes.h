@@ -1,52 +1,58 @@
-// The divisions and square roots of a block of particles, taken side by side
-// so that they overlap (and run in vector registers where the processor has
-// them) instead of each particle waiting on its own. Every lane computes
-// exactly what the update of one particle computes, operation for operation,
-// so the results are the same to the last bit. Internal to the library.
+// The lanes of a block: the fields of up to kBlockLanes particles that an
+// update pass reads or writes, one array per field, so that each operator
+// (simulation/Operators.h) is a loop over the lanes that the compiler turns
+// into vector code. Internal to the library.
 #ifndef VANTRIX_BLOCK_LANES_H
 #define VANTRIX_BLOCK_LANES_H
-
-#include "simulation/FramePass.h"
 
 namespace Vantrix::detail {
 
 // Particles per block: enough lanes to keep the dividers busy, few enough
-// that the block's records stay in the first-level cache between the passes.
+// that the block's records stay in the first-level cache from the copy into
+// the lanes to the rare events and the vertex writing.
 constexpr int kBlockLanes = 16;
 
+// One field of every lane of a block.
+using Lane = double[kBlockLanes];
+
+// Truth values are kept as 1.0 or 0.0, the width of the other lanes, so
+// that loops mixing them stay vector code.
+constexpr double kYes = 1.0;
+constexpr double kNo = 0.0;
+
 struct BlockLanes {
-    // Which of the divisions below the block needs: a pass whose colour time
-    // is fixed has no colour pace of its own, and only a fading particle has
-    // a fade pace.
-    bool needsColorPace;
-    bool needsFadePace;
-    // In: what a particle's steps would divide by, after its motion step.
-    alignas(64) double x[kBlockLanes];  // position, m
-    alignas(64) double y[kBlockLanes];
-    alignas(64) double z[kBlockLanes];
-    alignas(64) double colorSegmentsLeft[kBlockLanes];
-    alignas(64) double lifeBeforeFade[kBlockLanes];  // s
-    alignas(64) double alpha[kBlockLanes];
-    alignas(64) double life[kBlockLanes];  // s
-    alignas(64) double ticksSinceColorStep[kBlockLanes];  // counter ticks since the colour timer
-    alignas(64) double lifeSpan[kBlockLanes];             // s
-    // Out: the inputs' quotients (where needed) and the gravity points' pull.
-    alignas(64) double colorPace[kBlockLanes];   // segments left / life before fade, 1/s
-    alignas(64) double fadePace[kBlockLanes];    // (0 - alpha) / life, 1/s
-    alignas(64) double stepNotDue[kBlockLanes];  // 1 where stepCertainlyNotDue holds, else 0
-    alignas(64) double ax[kBlockLanes];          // m/s²
-    alignas(64) double ay[kBlockLanes];
-    alignas(64) double az[kBlockLanes];
+    // Copied from the particles (and written back where the update changes them).
+    alignas(64) Lane x, y, z;                 // position, m
+    alignas(64) Lane vx, vy, vz;              // velocity, m/s
+    alignas(64) Lane ax, ay, az;              // acceleration, m/s²; the motion reads the last update's
+    alignas(64) Lane red, green, blue, alpha;
+    alignas(64) Lane redRate, greenRate, blueRate;  // change per second
+    alignas(64) Lane life;                    // seconds left, kInfiniteLife for ever
+    alignas(64) Lane lifeSpan;                // s
+    alignas(64) Lane mass;                    // kg (read by charge points and force lines only)
+    alignas(64) Lane charge;                  // C (read by charge points only)
+    // Derived from the particles when copied.
+    alignas(64) Lane hasTarget;                      // kYes when the particle has a colour target
+    alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
+    alignas(64) Lane colorSegmentsLeft;              // colours still ahead, colorCount - colorStep
+    alignas(64) Lane ticksSinceColorStep;            // counter ticks since the colour timer
+    // Set by the operators: the rare events each lane's particle has next.
+    alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
+    alignas(64) Lane lifeEnded;          // kYes: the particle is reset
 };
 
-// Fills the outputs of every lane from its inputs, as the update of one
-// particle computes them with the pass's settings, adding the pass's gravity
-// points in list order.
-void computeBlockLanes(BlockLanes& lanes, const PassSettings& settings);
+// Up to this many points of a pass draw force lines from the lanes; each
+// keeps its force on every lane of the block. The points beyond it take the
+// same laws one particle at a time (ForceLines::drawBeyondLanes).
+constexpr int kLanePointsWithLines = 4;
 
-// Gives lanes [from, kBlockLanes) of a partial block defined inputs; their
-// outputs are not used.
-void neutralLanes(BlockLanes& lanes, int from);
+// The forces of the points that draw force lines, in the order the lines
+// are issued (gravity points, then charge points, each in joining order).
+struct LineLanes {
+    int points = 0;
+    alignas(64) Lane x[kLanePointsWithLines], y[kLanePointsWithLines], z[kLanePointsWithLines];  // N
+    alignas(64) Lane drawn[kLanePointsWithLines];  // kYes where the law adds something
+};
 
 }  // namespace Vantrix::detail
 

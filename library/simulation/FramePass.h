@@ -53,6 +53,7 @@ struct PassSettings {
     const ForceLink* gravity;
     const ForceLink* charge;
     bool drawsForceLines;  // some joined point draws force lines
+    int linePoints;        // joined points that draw force lines
 };
 
 // Everything the pass's tasks share, immutable while they run. The emitter
@@ -81,6 +82,7 @@ struct SliceTask {
     SliceVertices* vertices;
 };
 
+// Updates the task's particles (simulation/BlockUpdate.cpp).
 void runSliceTask(const SliceTask& task);
 
 }  // namespace Vantrix::detail

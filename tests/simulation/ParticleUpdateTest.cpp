@@ -1,16 +1,20 @@
 // The update of a particle: motion, colour rates and steps, fade, forces
-// and the end of life. Each case runs twice: through one worker's update
-// called directly, and through the frame's update pass, which takes
-// particles under gravity points alone in blocks.
+// and the end of life. Each case runs three times: through one worker's
+// update called directly, through the frame's update pass, and through the
+// tests' own one-by-one reference update (ReferenceUpdate.h), so that the
+// reference the whole-frame tests compare with is held to the same cases.
+#include "ReferenceUpdate.h"
 #include "UpdateTestSupport.h"
 
 #include "simulation/FramePass.h"
+#include "simulation/UpdateKernel.h"
 #include "simulation/UpdateRuntime.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +24,7 @@ namespace {
 using namespace update_test;
 using Vantrix::particleThread;
 
-enum class UpdatePath { worker, framePass };
+enum class UpdatePath { worker, framePass, reference };
 
 class ParticleUpdateTest : public ::testing::TestWithParam<UpdatePath> {
 protected:
@@ -38,6 +42,8 @@ protected:
     void update(double dt) {
         if (GetParam() == UpdatePath::worker) {
             particleThread(p->threadIndex, dt, &e);
+        } else if (GetParam() == UpdatePath::reference) {
+            reference::updateWorker(e, p->threadIndex, dt);
         } else {
             runtime->run(&e, dt, Vantrix::detail::readPassClock(e));
         }
@@ -68,9 +74,14 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, ParticleUpdateTest,
-                         ::testing::Values(UpdatePath::worker, UpdatePath::framePass),
+                         ::testing::Values(UpdatePath::worker, UpdatePath::framePass, UpdatePath::reference),
                          [](const ::testing::TestParamInfo<UpdatePath>& info) {
-                             return info.param == UpdatePath::worker ? "worker" : "framePass";
+                             switch (info.param) {
+                                 case UpdatePath::worker: return "worker";
+                                 case UpdatePath::framePass: return "framePass";
+                                 case UpdatePath::reference: break;
+                             }
+                             return "reference";
                          });
 
 TEST_P(ParticleUpdateTest, OneUpdateMovesByOneAndAHalfTimesTheTextbookDisplacement) {
@@ -484,6 +495,21 @@ TEST_P(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
     ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
     update(0.0);
     EXPECT_DOUBLE_EQ(p->acceleration[1], 2.0 * once);
+}
+
+// CI runs this file a second time with VANTRIX_KERNEL=baseline: that run
+// must then be on the baseline build.
+TEST(UpdateKernelChoice, EnvironmentNamesTheBuildOfTheOperators) {
+    using Vantrix::detail::testing::Kernel;
+    const char* named = std::getenv("VANTRIX_KERNEL");
+    const Kernel inUse = Vantrix::detail::testing::kernelInUse();
+    if (named && std::string(named) == "baseline") {
+        EXPECT_EQ(inUse, Kernel::baseline);
+    } else if (named && std::string(named) == "avx2") {
+        EXPECT_EQ(inUse, Vantrix::detail::testing::useKernel(Kernel::avx2) ? Kernel::avx2 : Kernel::baseline);
+    }
+    // An unknown name leaves the choice automatic.
+    EXPECT_TRUE(inUse == Kernel::baseline || inUse == Kernel::avx2);
 }
 
 // A worker writes only the particles whose threadIndex is its own number,

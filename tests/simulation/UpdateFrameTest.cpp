@@ -1,7 +1,9 @@
 // Whole frames through GenerateParticles: the eight workers, the frame time
 // from the counter, and the drawing after the joins through the GL recorder.
+#include "ReferenceUpdate.h"
 #include "UpdateTestSupport.h"
 
+#include "simulation/UpdateKernel.h"
 #include "simulation/UpdateRuntime.h"
 
 #include "FakeGL.h"
@@ -14,7 +16,6 @@
 namespace {
 
 using namespace update_test;
-using Vantrix::particleThread;
 
 class UpdateFrameTest : public ::testing::Test {
 protected:
@@ -48,14 +49,20 @@ protected:
         return fakegl::callStrings();
     }
 
-    // With a charge point, or with gravity points alone (the update then
-    // takes the particles in blocks).
-    enum class Points { gravityAndCharge, gravityOnly };
-    static void expectFrameGivesWhatTheWorkersGiveInTurn(Points points);
+    // With a charge point, with gravity points alone, or with more points
+    // than the lanes keep force lines for (gravity points and charge points
+    // of both field types); with or without force lines.
+    enum class Points { gravityAndCharge, gravityOnly, many };
+    static void expectFrameGivesWhatTheReferenceGives(Points points, bool lines);
     static void expectFrameGivesWhatTheWorkersGiveInTurn() {
-        for (Points points : {Points::gravityAndCharge, Points::gravityOnly}) {
-            SCOPED_TRACE(points == Points::gravityOnly ? "gravity points only" : "gravity and charge points");
-            expectFrameGivesWhatTheWorkersGiveInTurn(points);
+        for (bool lines : {false, true}) {
+            for (Points points : {Points::gravityAndCharge, Points::gravityOnly, Points::many}) {
+                SCOPED_TRACE(points == Points::gravityOnly ? "gravity points only"
+                             : points == Points::many     ? "six points"
+                                                          : "gravity and charge points");
+                SCOPED_TRACE(lines ? "force lines" : "no force lines");
+                expectFrameGivesWhatTheReferenceGives(points, lines);
+            }
         }
     }
     static void expectForceLinesAfterTheJoinsWorkerByWorker();
@@ -73,9 +80,10 @@ protected:
 };
 
 // Particles in flight, each in a different state: moving, stepping colour,
-// fading, at the end of life; under a gravity and a charge point, or two
-// gravity points.
-void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn(Points points) {
+// fading, at the end of life; under the points of `points`. The frame must
+// come out as the reference update of one particle after another, worker by
+// worker, draws it, lines and all.
+void UpdateFrameTest::expectFrameGivesWhatTheReferenceGives(Points points, bool lines) {
     Vantrix::Emitter e;
     std::vector<Particle*> pool;
     PoolSetup setup;
@@ -97,11 +105,33 @@ void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn(Points points) {
     Vantrix::GravityPoint moon;
     ASSERT_EQ(moon.SetMass(7.3e22), 0);
     ASSERT_EQ(moon.SetPosition(0.0f, 384400000.0f, -25.0f), 0);
+    Vantrix::GravityPoint near;
+    ASSERT_EQ(near.SetMass(1e13), 0);
+    ASSERT_EQ(near.SetPosition(1.5f, 2.0f, -24.0f), 0);
+    Vantrix::ChargePoint potential;
+    ASSERT_EQ(potential.SetCharge(2e-3), 0);
+    ASSERT_EQ(potential.SetFieldType(2), 0);
+    ASSERT_EQ(potential.SetPosition(-3.0f, 1.0f, -20.0f), 0);
+    Vantrix::ChargePoint far;
+    ASSERT_EQ(far.SetCharge(5e-4), 0);
+    ASSERT_EQ(far.SetPosition(30.0f, 1.0f, -20.0f), 0);
     ASSERT_EQ(Vantrix::Join(&e, &earth, nullptr), 0);
-    if (points == Points::gravityAndCharge) {
+    if (points != Points::gravityOnly) {
         ASSERT_EQ(Vantrix::Join(&e, nullptr, &charge), 0);
-    } else {
+    }
+    if (points != Points::gravityAndCharge) {
         ASSERT_EQ(Vantrix::Join(&e, &moon, nullptr), 0);
+    }
+    if (points == Points::many) {
+        ASSERT_EQ(Vantrix::Join(&e, nullptr, &potential), 0);
+        ASSERT_EQ(Vantrix::Join(&e, &near, nullptr), 0);
+        ASSERT_EQ(Vantrix::Join(&e, nullptr, &far), 0);
+    }
+    for (auto* point : {&earth, &moon, &near}) {
+        ASSERT_EQ(lines ? Vantrix::EnableDevModeForce(point) : Vantrix::DisableDevModeForce(point), lines ? 0 : 1);
+    }
+    for (auto* point : {&charge, &potential, &far}) {
+        ASSERT_EQ(lines ? Vantrix::EnableDevModeForce(point) : Vantrix::DisableDevModeForce(point), lines ? 0 : 1);
     }
 
     for (int i = 0; i < 36; ++i) {  // the last four stay inactive
@@ -111,27 +141,49 @@ void UpdateFrameTest::expectFrameGivesWhatTheWorkersGiveInTurn(Points points) {
         p.life = 0.3 + 0.1 * i;  // a few end in this frame, a few are fading
         p.color[3] = 1.0 - 0.015 * i;  // some faded in earlier frames
     }
+    // The point at a particle's own position: its law adds nothing there.
+    place(*pool[9], {1.5, 2.0, -24.0}, {0, 0, 0}, {0, 0, 0});
     seam::advanceCounterSeconds(1.0);  // colour steps due for every emitted particle
-    Vantrix::Emitter reference = e;
+    Vantrix::Emitter expected = e;
 
     const std::vector<std::string> drawn = frame(e, 0.4);
 
-    for (int worker = 0; worker < 8; ++worker) particleThread(worker, 0.4, &reference);
+    fakegl::reset();
+    reference::updateAll(expected, 0.4);
+    std::vector<std::string> expectedCalls = fakegl::callStrings();
+    EXPECT_EQ(expectedCalls.empty(), !lines);
     int particle = 0;
     int ended = 0;
-    for (const Particle* p = reference.particleHead; p; p = p->next, ++particle) {
+    for (const Particle* p = expected.particleHead; p; p = p->next, ++particle) {
         SCOPED_TRACE("particle " + std::to_string(particle));
         expectSameParticle(*pool[particle], *p);
         if (particle < 36 && !p->active) ++ended;
     }
     EXPECT_EQ(particle, 40);
     EXPECT_GE(ended, 1);
-    // The pool is drawn once, after the update, as it then is.
-    EXPECT_EQ(drawn, drawnPool(reference));
+    // The lines, then the pool drawn once, after the update, as it then is.
+    const std::vector<std::string> pooled = drawnPool(expected);
+    expectedCalls.insert(expectedCalls.end(), pooled.begin(), pooled.end());
+    EXPECT_EQ(drawn, expectedCalls);
 }
 
 TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
     expectFrameGivesWhatTheWorkersGiveInTurn();
+}
+
+// The baseline build of the operators and the AVX2 one (where the processor
+// has it) give the same frames.
+TEST_F(UpdateFrameTest, FrameIsTheSameOnEveryBuildOfTheOperators) {
+    using Vantrix::detail::testing::Kernel;
+    namespace seam = Vantrix::detail::testing;
+    const Kernel before = seam::kernelInUse();
+    for (Kernel kernel : {Kernel::baseline, Kernel::avx2}) {
+        SCOPED_TRACE(kernel == Kernel::baseline ? "baseline" : "avx2");
+        if (!seam::useKernel(kernel)) continue;  // not on this processor
+        EXPECT_EQ(seam::kernelInUse(), kernel);
+        expectFrameGivesWhatTheWorkersGiveInTurn();
+    }
+    ASSERT_TRUE(seam::useKernel(before));
 }
 
 TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {

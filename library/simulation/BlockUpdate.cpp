@@ -1,0 +1,244 @@
+// The block loop: every update of particles, the frame pass's slices and the
+// public worker body particleThread alike, takes its active particles a
+// block at a time. It copies their fields into the block's lanes, runs the
+// pass's operators over the lanes (UpdateKernel), writes the fields back,
+// then takes the rare events of the block particle by particle in pool
+// order: a colour step, the force lines, a reset with its random draws. So
+// every draw and step happens in the order of updating one particle after
+// another. In the batched draw mode the slice's vertices are written block
+// by block last, while the block is still in the first-level cache.
+#include <vantrix/ChargePoint.h>
+#include <vantrix/Emitter.h>
+#include <vantrix/GravityPoint.h>
+
+#include "forces/ForceLaws.h"
+#include "forces/ForceLine.h"
+#include "rendering/BatchVertices.h"
+#include "simulation/BlockLanes.h"
+#include "simulation/ForceLineRecorder.h"
+#include "simulation/FramePass.h"
+#include "simulation/UpdateKernel.h"
+
+namespace Vantrix {
+namespace detail {
+namespace {
+
+using Particle = Emitter::Particles;
+
+// Copies the fields the operators read into lane j.
+inline void copyIn(const PassSettings& s, long long now, const Particle& p, BlockLanes& l, int j) {
+    l.x[j] = p.position[0];
+    l.y[j] = p.position[1];
+    l.z[j] = p.position[2];
+    l.vx[j] = p.velocity[0];
+    l.vy[j] = p.velocity[1];
+    l.vz[j] = p.velocity[2];
+    l.ax[j] = p.acceleration[0];
+    l.ay[j] = p.acceleration[1];
+    l.az[j] = p.acceleration[2];
+    l.red[j] = p.color[0];
+    l.green[j] = p.color[1];
+    l.blue[j] = p.color[2];
+    l.alpha[j] = p.color[3];
+    l.redRate[j] = p.colorRate[0];
+    l.greenRate[j] = p.colorRate[1];
+    l.blueRate[j] = p.colorRate[2];
+    l.life[j] = p.life;
+    l.lifeSpan[j] = p.lifeSpan;
+    l.mass[j] = p.mass;
+    l.charge[j] = p.charge;
+    const ColorNode* target = p.colorTarget;
+    const bool hasTarget = target != nullptr;
+    l.hasTarget[j] = hasTarget ? kYes : kNo;
+    l.targetRed[j] = hasTarget ? target->rgb[0] : 0.0;
+    l.targetGreen[j] = hasTarget ? target->rgb[1] : 0.0;
+    l.targetBlue[j] = hasTarget ? target->rgb[2] : 0.0;
+    l.colorSegmentsLeft[j] = static_cast<double>(s.colorCount - p.colorStep);
+    l.ticksSinceColorStep[j] = static_cast<double>(now - p.colorTimer);
+}
+
+// Lanes beyond a partial block: defined values whose results are not used.
+void fillIdleLanes(BlockLanes& l, int from) {
+    for (int j = from; j < kBlockLanes; ++j) {
+        l.x[j] = l.y[j] = l.z[j] = l.vx[j] = l.vy[j] = l.vz[j] = l.ax[j] = l.ay[j] = l.az[j] = 0.0;
+        l.red[j] = l.green[j] = l.blue[j] = l.alpha[j] = 0.0;
+        l.redRate[j] = l.greenRate[j] = l.blueRate[j] = 0.0;
+        l.life[j] = l.lifeSpan[j] = l.mass[j] = 1.0;
+        l.charge[j] = 0.0;
+        l.hasTarget[j] = kNo;
+        l.targetRed[j] = l.targetGreen[j] = l.targetBlue[j] = 0.0;
+        l.colorSegmentsLeft[j] = l.ticksSinceColorStep[j] = 0.0;
+    }
+}
+
+// Writes lane j's results back to its particle.
+inline void copyOut(const BlockLanes& l, int j, Particle& p) {
+    p.position[0] = l.x[j];
+    p.position[1] = l.y[j];
+    p.position[2] = l.z[j];
+    p.velocity[0] = l.vx[j];
+    p.velocity[1] = l.vy[j];
+    p.velocity[2] = l.vz[j];
+    p.acceleration[0] = l.ax[j];
+    p.acceleration[1] = l.ay[j];
+    p.acceleration[2] = l.az[j];
+    p.color[0] = l.red[j];
+    p.color[1] = l.green[j];
+    p.color[2] = l.blue[j];
+    p.color[3] = l.alpha[j];
+    p.colorRate[0] = l.redRate[j];
+    p.colorRate[1] = l.greenRate[j];
+    p.colorRate[2] = l.blueRate[j];
+    p.life = l.life[j];
+}
+
+// The exact colour-step test, for a particle the lanes could not rule out.
+// Every particle of a pass measures against the pass's one counter reading.
+void stepColorWhenDue(const FramePass& pass, Particle& p) {
+    const PassSettings& s = pass.settings;
+    const PassClock& clock = pass.clock;
+    ColorNode* next = p.colorTarget->next;
+    if (!next) return;
+    const double sinceLastStep = static_cast<double>(clock.now - p.colorTimer) / clock.ticksPerMs / 1000.0;
+    const double stepTime =
+        s.infiniteLife ? s.colorChangeTime : p.lifeSpan / static_cast<double>(s.colorCount - p.colorStep);
+    if (sinceLastStep >= stepTime) {
+        p.colorTarget = next;
+        ++p.colorStep;
+        // Like StartCounter: a timer is left alone when no counter is available.
+        if (clock.running) p.colorTimer = clock.now;
+    }
+}
+
+// Where a walk's force lines go: the recorder of the particle's worker, or
+// straight to GL when the update runs on the thread holding the context
+// (particleThread).
+struct LineSink {
+    ForceLineRecorder* recorders;
+    void issue(const Particle& p, const PointPull& force) const {
+        const ForceLine line = forceLine(p.position, force);
+        if (recorders) {
+            recorders[p.threadIndex].record(line);
+        } else {
+            drawForceLine(line);
+        }
+    }
+};
+
+// The lines of the points beyond the lanes' kLanePointsWithLines, by the
+// same laws, for a block of one.
+[[gnu::noinline, gnu::cold]] void issueLinesBeyondLanes(const PassSettings& s, const Particle& p, LineSink sink) {
+    int point = 0;
+    const double* at = p.position;
+    for (const ForceLink* link = s.gravity; link; link = link->next) {
+        const GravityPoint& g = *link->gravityPoint();
+        if (!g.devModeForce || point++ < kLanePointsWithLines) continue;
+        const PointPull pull = gravityPull(pointAt(g.position), gravityParameter(g.mass), at[0], at[1], at[2]);
+        if (pull.adds) sink.issue(p, forceFromAcceleration(pull, p.mass));
+    }
+    for (const ForceLink* link = s.charge; link; link = link->next) {
+        const ChargePoint& c = *link->chargePoint();
+        if (!c.devModeForce || point++ < kLanePointsWithLines) continue;
+        const PointPull force = chargePush(c.fieldType, pointAt(c.position), c.charge, at[0], at[1], at[2], p.charge);
+        if (force.adds) sink.issue(p, force);
+    }
+}
+
+[[gnu::noinline, gnu::cold]] void issueLines(const PassSettings& s, const LineLanes& lines, int j, const Particle& p,
+                                             LineSink sink) {
+    for (int point = 0; point < lines.points; ++point) {
+        if (lines.drawn[point][j] != kNo) {
+            sink.issue(p, PointPull{lines.x[point][j], lines.y[point][j], lines.z[point][j], true});
+        }
+    }
+    if (s.linePoints > kLanePointsWithLines) issueLinesBeyondLanes(s, p, sink);
+}
+
+// One walk over particles (a slice, or a worker's particles): its block,
+// and where its lines go.
+class BlockWalk {
+public:
+    BlockWalk(const FramePass& pass, ForceLineRecorder* recorders)
+        : pass_(pass), sink_{recorders}, lines_(pass.settings.drawsForceLines ? &lineLanes_ : nullptr) {}
+
+    // Adds an active particle; a full block is updated at once.
+    void add(Particle* p) {
+        copyIn(pass_.settings, pass_.clock.now, *p, lanes_, count_);
+        block_[count_++] = p;
+        if (count_ == kBlockLanes) finishBlock();
+    }
+
+    // Updates the particles added since the last full block.
+    void finishBlock() {
+        if (count_ == 0) return;
+        if (count_ < kBlockLanes) fillIdleLanes(lanes_, count_);
+        runOperators(lanes_, pass_.settings, lines_);
+        for (int j = 0; j < count_; ++j) copyOut(lanes_, j, *block_[j]);
+        for (int j = 0; j < count_; ++j) takeRareEvents(j, *block_[j]);
+        count_ = 0;
+    }
+
+private:
+    void takeRareEvents(int j, Particle& p) {
+        if (lanes_.colorStepMaybeDue[j] != kNo) stepColorWhenDue(pass_, p);
+        if (lines_) issueLines(pass_.settings, *lines_, j, p, sink_);
+        if (lanes_.lifeEnded[j] != kNo) pass_.emitter->ResetParticles(&p);
+    }
+
+    const FramePass& pass_;
+    LineSink sink_;
+    LineLanes* lines_;
+    int count_ = 0;
+    Particle* block_[kBlockLanes];
+    BlockLanes lanes_;
+    LineLanes lineLanes_;
+};
+
+}  // namespace
+
+void runSliceTask(const SliceTask& task) {
+    BlockWalk walk(*task.pass, task.lines);
+    Particle* const* pool = task.pool;
+    if (!task.vertices) {
+        for (std::size_t i = task.begin; i < task.end; ++i) {
+            if (pool[i]->active) walk.add(pool[i]);
+        }
+        walk.finishBlock();
+        return;
+    }
+    // The vertices of the pool up to the last updated block are written once
+    // that block is done: inactive particles are drawn too, and a reset
+    // particle is drawn as reset.
+    SliceVertexWriter writer(*task.vertices);
+    std::size_t unwritten = task.begin;
+    int inBlock = 0;
+    for (std::size_t i = task.begin; i < task.end; ++i) {
+        if (!pool[i]->active) continue;
+        walk.add(pool[i]);
+        if (++inBlock == kBlockLanes) {
+            writer.write(pool + unwritten, i + 1 - unwritten);
+            unwritten = i + 1;
+            inBlock = 0;
+        }
+    }
+    walk.finishBlock();
+    writer.write(pool + unwritten, task.end - unwritten);
+    writer.finish(pool + task.begin, task.end - task.begin);
+}
+
+}  // namespace detail
+
+void particleThread(int index, double timeStep, Emitter* emitter) {
+    const detail::PassClock clock = detail::readPassClock(*emitter);
+    const detail::FramePass pass{emitter, clock, detail::PassSettings(*emitter, clock, timeStep)};
+    detail::BlockWalk walk(pass, nullptr);
+    // threadIndex before active: a worker reads the flags of its own particles only.
+    for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
+        if (p->threadIndex != index) continue;
+        if (!p->active) continue;
+        walk.add(p);
+    }
+    walk.finishBlock();
+}
+
+}  // namespace Vantrix

@@ -1,0 +1,125 @@
+#include "simulation/UpdateKernel.h"
+
+#include <vantrix/ChargePoint.h>
+#include <vantrix/GravityPoint.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "simulation/Operators.h"
+
+namespace Vantrix::detail {
+namespace {
+
+namespace op = operators;
+
+[[gnu::always_inline]] inline op::LineSlot slotOf(LineLanes& lines, int point) {
+    return {lines.x[point], lines.y[point], lines.z[point], lines.drawn[point]};
+}
+
+// The operator list of a pass, inlined into each build below so that every
+// loop is compiled for that build's instructions.
+[[gnu::always_inline]] inline void operatorList(BlockLanes& l, const PassSettings& s, LineLanes* lines) {
+    op::motion(l, s);
+    if (s.fixedColorTime) {
+        op::color<true>(l, s);
+    } else {
+        op::color<false>(l, s);
+    }
+    op::colorStepTest(l, s);
+    if (!s.infiniteLife && s.fadeEnabled) op::fade(l, s);
+    op::clearAcceleration(l);
+    int lineSlot = 0;
+    for (const ForceLink* link = s.gravity; link; link = link->next) {
+        const GravityPoint& point = *link->gravityPoint();
+        const PointAt at = pointAt(point.position);
+        const double gm = gravityParameter(point.mass);
+        if (lines && point.devModeForce && lineSlot < kLanePointsWithLines) {
+            op::gravityPointWithLines(l, at, gm, slotOf(*lines, lineSlot++));
+        } else {
+            op::gravityPoint(l, at, gm);
+        }
+    }
+    for (const ForceLink* link = s.charge; link; link = link->next) {
+        const ChargePoint& point = *link->chargePoint();
+        const PointAt at = pointAt(point.position);
+        op::LineSlot slot{};
+        const bool keeps = lines && point.devModeForce && lineSlot < kLanePointsWithLines;
+        if (keeps) slot = slotOf(*lines, lineSlot++);
+        if (point.fieldType == 2) {
+            op::chargePoint<2>(l, at, point.charge, keeps ? &slot : nullptr);
+        } else {
+            op::chargePoint<1>(l, at, point.charge, keeps ? &slot : nullptr);
+        }
+    }
+    if (lines) lines->points = lineSlot;
+    op::age(l, s);
+}
+
+using Kernel = void (*)(BlockLanes&, const PassSettings&, LineLanes*);
+
+void baselineKernel(BlockLanes& l, const PassSettings& s, LineLanes* lines) { operatorList(l, s, lines); }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Four lanes per instruction where the processor has them.
+[[gnu::target("avx2")]] void avx2Kernel(BlockLanes& l, const PassSettings& s, LineLanes* lines) {
+    operatorList(l, s, lines);
+}
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#else
+constexpr Kernel avx2Kernel = baselineKernel;
+bool hasAvx2() { return false; }
+#endif
+
+Kernel kernelFor(testing::Kernel choice) {
+    switch (choice) {
+        case testing::Kernel::baseline: return baselineKernel;
+        case testing::Kernel::avx2: return hasAvx2() ? avx2Kernel : nullptr;
+        case testing::Kernel::automatic: break;
+    }
+    return hasAvx2() ? avx2Kernel : baselineKernel;
+}
+
+testing::Kernel kernelFromEnvironment() {
+    const char* name = std::getenv("VANTRIX_KERNEL");
+    if (!name) return testing::Kernel::automatic;
+    if (std::strcmp(name, "baseline") == 0) return testing::Kernel::baseline;
+    if (std::strcmp(name, "avx2") == 0) return testing::Kernel::avx2;
+    return testing::Kernel::automatic;
+}
+
+// Read once, at the first pass; a kernel the environment names but the
+// processor lacks falls back to the automatic choice.
+std::atomic<Kernel>& kernel() {
+    static std::atomic<Kernel> chosen{[] {
+        const Kernel named = kernelFor(kernelFromEnvironment());
+        return named ? named : kernelFor(testing::Kernel::automatic);
+    }()};
+    return chosen;
+}
+
+}  // namespace
+
+void runOperators(BlockLanes& lanes, const PassSettings& settings, LineLanes* lines) {
+    kernel().load(std::memory_order_relaxed)(lanes, settings, lines);
+}
+
+namespace testing {
+
+bool useKernel(Kernel choice) {
+    const detail::Kernel chosen = kernelFor(choice);
+    if (!chosen) return false;
+    kernel().store(chosen, std::memory_order_relaxed);
+    return true;
+}
+
+Kernel kernelInUse() {
+    return kernel().load(std::memory_order_relaxed) == baselineKernel ? Kernel::baseline : Kernel::avx2;
+}
+
+}  // namespace testing
+}  // namespace Vantrix::detail
