@@ -20,17 +20,23 @@ using Lane = double[kBlockLanes];
 constexpr double kYes = 1.0;
 constexpr double kNo = 0.0;
 
+// Up to this many points of a pass draw force lines from the lanes; each
+// keeps its force on every lane of the block. The lines of the points beyond
+// it are drawn by the same laws one particle at a time.
+constexpr int kLanePointsWithLines = 4;
+
 struct BlockLanes {
     // Copied from the particles (and written back where the update changes them).
     alignas(64) Lane x, y, z;                 // position, m
     alignas(64) Lane vx, vy, vz;              // velocity, m/s
     alignas(64) Lane ax, ay, az;              // acceleration, m/s²; the motion reads the last update's
     alignas(64) Lane red, green, blue, alpha;
-    alignas(64) Lane redRate, greenRate, blueRate;  // change per second
+    alignas(64) Lane redRate, greenRate, blueRate;  // change per second; only written back
     alignas(64) Lane life;                    // seconds left, kInfiniteLife for ever
     alignas(64) Lane lifeSpan;                // s
-    alignas(64) Lane mass;                    // kg (read by charge points and force lines only)
-    alignas(64) Lane charge;                  // C (read by charge points only)
+    // Copied only for a pass with charge points or force lines, which alone read them.
+    alignas(64) Lane mass;                    // kg
+    alignas(64) Lane charge;                  // C
     // Derived from the particles when copied.
     alignas(64) Lane hasTarget;                      // kYes when the particle has a colour target
     alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
@@ -39,19 +45,12 @@ struct BlockLanes {
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
     alignas(64) Lane lifeEnded;          // kYes: the particle is reset
-};
-
-// Up to this many points of a pass draw force lines from the lanes; each
-// keeps its force on every lane of the block. The points beyond it take the
-// same laws one particle at a time (ForceLines::drawBeyondLanes).
-constexpr int kLanePointsWithLines = 4;
-
-// The forces of the points that draw force lines, in the order the lines
-// are issued (gravity points, then charge points, each in joining order).
-struct LineLanes {
-    int points = 0;
-    alignas(64) Lane x[kLanePointsWithLines], y[kLanePointsWithLines], z[kLanePointsWithLines];  // N
-    alignas(64) Lane drawn[kLanePointsWithLines];  // kYes where the law adds something
+    // The forces of the first points that draw force lines, in the order the
+    // lines are issued (gravity points, then charge points, each in joining
+    // order); written only in a pass that draws them.
+    int linePoints;
+    alignas(64) Lane lineX[kLanePointsWithLines], lineY[kLanePointsWithLines], lineZ[kLanePointsWithLines];  // N
+    alignas(64) Lane lineDrawn[kLanePointsWithLines];  // kYes where the law adds something
 };
 
 }  // namespace Vantrix::detail

@@ -26,7 +26,8 @@ namespace {
 using Particle = Emitter::Particles;
 
 // Copies the fields the operators read into lane j.
-inline void copyIn(const PassSettings& s, long long now, const Particle& p, BlockLanes& l, int j) {
+inline void copyIn(const PassSettings& s, long long now, bool massAndCharge, const Particle& p, BlockLanes& l,
+                   int j) {
     l.x[j] = p.position[0];
     l.y[j] = p.position[1];
     l.z[j] = p.position[2];
@@ -40,13 +41,12 @@ inline void copyIn(const PassSettings& s, long long now, const Particle& p, Bloc
     l.green[j] = p.color[1];
     l.blue[j] = p.color[2];
     l.alpha[j] = p.color[3];
-    l.redRate[j] = p.colorRate[0];
-    l.greenRate[j] = p.colorRate[1];
-    l.blueRate[j] = p.colorRate[2];
     l.life[j] = p.life;
     l.lifeSpan[j] = p.lifeSpan;
-    l.mass[j] = p.mass;
-    l.charge[j] = p.charge;
+    if (massAndCharge) {
+        l.mass[j] = p.mass;
+        l.charge[j] = p.charge;
+    }
     const ColorNode* target = p.colorTarget;
     const bool hasTarget = target != nullptr;
     l.hasTarget[j] = hasTarget ? kYes : kNo;
@@ -62,7 +62,6 @@ void fillIdleLanes(BlockLanes& l, int from) {
     for (int j = from; j < kBlockLanes; ++j) {
         l.x[j] = l.y[j] = l.z[j] = l.vx[j] = l.vy[j] = l.vz[j] = l.ax[j] = l.ay[j] = l.az[j] = 0.0;
         l.red[j] = l.green[j] = l.blue[j] = l.alpha[j] = 0.0;
-        l.redRate[j] = l.greenRate[j] = l.blueRate[j] = 0.0;
         l.life[j] = l.lifeSpan[j] = l.mass[j] = 1.0;
         l.charge[j] = 0.0;
         l.hasTarget[j] = kNo;
@@ -86,9 +85,11 @@ inline void copyOut(const BlockLanes& l, int j, Particle& p) {
     p.color[1] = l.green[j];
     p.color[2] = l.blue[j];
     p.color[3] = l.alpha[j];
-    p.colorRate[0] = l.redRate[j];
-    p.colorRate[1] = l.greenRate[j];
-    p.colorRate[2] = l.blueRate[j];
+    if (l.hasTarget[j] != kNo) {
+        p.colorRate[0] = l.redRate[j];
+        p.colorRate[1] = l.greenRate[j];
+        p.colorRate[2] = l.blueRate[j];
+    }
     p.life = l.life[j];
 }
 
@@ -144,11 +145,11 @@ struct LineSink {
     }
 }
 
-[[gnu::noinline, gnu::cold]] void issueLines(const PassSettings& s, const LineLanes& lines, int j, const Particle& p,
+[[gnu::noinline, gnu::cold]] void issueLines(const PassSettings& s, const BlockLanes& l, int j, const Particle& p,
                                              LineSink sink) {
-    for (int point = 0; point < lines.points; ++point) {
-        if (lines.drawn[point][j] != kNo) {
-            sink.issue(p, PointPull{lines.x[point][j], lines.y[point][j], lines.z[point][j], true});
+    for (int point = 0; point < l.linePoints; ++point) {
+        if (l.lineDrawn[point][j] != kNo) {
+            sink.issue(p, PointPull{l.lineX[point][j], l.lineY[point][j], l.lineZ[point][j], true});
         }
     }
     if (s.linePoints > kLanePointsWithLines) issueLinesBeyondLanes(s, p, sink);
@@ -159,11 +160,14 @@ struct LineSink {
 class BlockWalk {
 public:
     BlockWalk(const FramePass& pass, ForceLineRecorder* recorders)
-        : pass_(pass), sink_{recorders}, lines_(pass.settings.drawsForceLines ? &lineLanes_ : nullptr) {}
+        : pass_(pass),
+          sink_{recorders},
+          lines_(pass.settings.drawsForceLines),
+          massAndCharge_(pass.settings.charge || pass.settings.drawsForceLines) {}
 
     // Adds an active particle; a full block is updated at once.
     void add(Particle* p) {
-        copyIn(pass_.settings, pass_.clock.now, *p, lanes_, count_);
+        copyIn(pass_.settings, pass_.clock.now, massAndCharge_, *p, lanes_, count_);
         block_[count_++] = p;
         if (count_ == kBlockLanes) finishBlock();
     }
@@ -181,17 +185,17 @@ public:
 private:
     void takeRareEvents(int j, Particle& p) {
         if (lanes_.colorStepMaybeDue[j] != kNo) stepColorWhenDue(pass_, p);
-        if (lines_) issueLines(pass_.settings, *lines_, j, p, sink_);
+        if (lines_) issueLines(pass_.settings, lanes_, j, p, sink_);
         if (lanes_.lifeEnded[j] != kNo) pass_.emitter->ResetParticles(&p);
     }
 
     const FramePass& pass_;
     LineSink sink_;
-    LineLanes* lines_;
+    bool lines_;  // the pass draws force lines
+    bool massAndCharge_;
     int count_ = 0;
     Particle* block_[kBlockLanes];
     BlockLanes lanes_;
-    LineLanes lineLanes_;
 };
 
 }  // namespace

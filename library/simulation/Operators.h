@@ -45,31 +45,46 @@ VANTRIX_OPERATOR void motion(BlockLanes& l, const PassSettings& s) {
 // rate, taken from there, would make it diverge: the colour then lands on
 // its target. A colour at its target, a frozen colour and a particle past
 // the time for colour get a rate of exactly zero. Lanes without a target
-// keep rate and colour.
+// keep their colour, and their rates are not written back.
 template <bool FixedColorTime>
 VANTRIX_OPERATOR void color(BlockLanes& l, const PassSettings& s) {
+    // Settings and points are read into locals before each loop: a store to
+    // a lane could otherwise, as far as the compiler knows, change them.
     const double dt = s.timeStep;
+    const double fadeTime = s.fadeTime;
+    const double fixedPace = s.inverseColorChangeTime;
     const bool colorTimeLeftAlways = s.infiniteLife;
     const bool colorMoves = !s.colorFrozen;
+    // The paces first, in a loop of their own: with the division in the
+    // loop below the compiler would take it only where it is used, a branch
+    // that keeps the loop scalar.
+    alignas(64) Lane pace;
+    for (int j = 0; j < kBlockLanes; ++j) {
+        pace[j] = FixedColorTime ? fixedPace : l.colorSegmentsLeft[j] / (l.life[j] - fadeTime);
+    }
     for (int j = 0; j < kBlockLanes; ++j) {
         const double dr = l.targetRed[j] - l.red[j];
         const double dg = l.targetGreen[j] - l.green[j];
         const double db = l.targetBlue[j] - l.blue[j];
-        const bool atTarget = (dr == 0.0) & (dg == 0.0) & (db == 0.0);
-        const double lifeBeforeFade = l.life[j] - s.fadeTime;
-        const bool paced = colorMoves & ((lifeBeforeFade > 0.0) | colorTimeLeftAlways) & (atTarget == false);
-        const double pace = FixedColorTime ? s.inverseColorChangeTime : l.colorSegmentsLeft[j] / lifeBeforeFade;
-        const double rr = paced ? dr * pace : 0.0;
-        const double rg = paced ? dg * pace : 0.0;
-        const double rb = paced ? db * pace : 0.0;
-        const bool passesTarget = paced & (dt * pace > 1.0);
-        const bool live = l.hasTarget[j] != kNo;
-        l.red[j] = live ? (passesTarget ? l.targetRed[j] : l.red[j] + dt * rr) : l.red[j];
-        l.green[j] = live ? (passesTarget ? l.targetGreen[j] : l.green[j] + dt * rg) : l.green[j];
-        l.blue[j] = live ? (passesTarget ? l.targetBlue[j] : l.blue[j] + dt * rb) : l.blue[j];
-        l.redRate[j] = live ? rr : l.redRate[j];
-        l.greenRate[j] = live ? rg : l.greenRate[j];
-        l.blueRate[j] = live ? rb : l.blueRate[j];
+        const bool moving = (dr != 0.0) | (dg != 0.0) | (db != 0.0);
+        const double lifeBeforeFade = l.life[j] - fadeTime;
+        const bool paced = colorMoves & ((lifeBeforeFade > 0.0) | colorTimeLeftAlways) & moving;
+        const double rr = paced ? dr * pace[j] : 0.0;
+        const double rg = paced ? dg * pace[j] : 0.0;
+        const double rb = paced ? db * pace[j] : 0.0;
+        // Lands on the target where the step would pass it; a lane without a
+        // target keeps its colour.
+        const bool lands = paced & (dt * pace[j] > 1.0);
+        const bool keeps = l.hasTarget[j] == kNo;
+        const double red = l.red[j] + dt * rr;
+        const double green = l.green[j] + dt * rg;
+        const double blue = l.blue[j] + dt * rb;
+        l.red[j] = keeps ? l.red[j] : lands ? l.targetRed[j] : red;
+        l.green[j] = keeps ? l.green[j] : lands ? l.targetGreen[j] : green;
+        l.blue[j] = keeps ? l.blue[j] : lands ? l.targetBlue[j] : blue;
+        l.redRate[j] = rr;
+        l.greenRate[j] = rg;
+        l.blueRate[j] = rb;
     }
 }
 
@@ -92,16 +107,25 @@ inline bool usableForQuickTest(double stepTime) {
 // at exactly the updates they always did.
 VANTRIX_OPERATOR void colorStepTest(BlockLanes& l, const PassSettings& s) {
     const double secondsPerTick = s.secondsPerTick;
-    const double limit = s.colorChangeTime * kNotDueMargin;
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const double since = l.ticksSinceColorStep[j] * secondsPerTick;
-        const double span = l.lifeSpan[j];
-        const double segments = l.colorSegmentsLeft[j];
-        const bool decidable = (segments > 0.0) & (span > kSmallestQuickStepTime) & (span < kLargestQuickStepTime);
-        const bool notDueFinite = decidable & (since * segments < span * kNotDueMargin);
-        const bool notDue = (secondsPerTick != 0.0) & (s.infiniteLife ? since < limit : notDueFinite);
-        const bool stepping = (l.hasTarget[j] != kNo) & !s.colorFrozen;
-        l.colorStepMaybeDue[j] = stepping & !notDue ? kYes : kNo;
+    if (s.colorFrozen) {
+        for (int j = 0; j < kBlockLanes; ++j) l.colorStepMaybeDue[j] = kNo;
+    } else if (secondsPerTick == 0.0) {
+        for (int j = 0; j < kBlockLanes; ++j) l.colorStepMaybeDue[j] = l.hasTarget[j];
+    } else if (s.infiniteLife) {
+        const double limit = s.colorChangeTime * kNotDueMargin;
+        for (int j = 0; j < kBlockLanes; ++j) {
+            const bool notDue = l.ticksSinceColorStep[j] * secondsPerTick < limit;
+            l.colorStepMaybeDue[j] = notDue ? kNo : l.hasTarget[j];
+        }
+    } else {
+        for (int j = 0; j < kBlockLanes; ++j) {
+            const double since = l.ticksSinceColorStep[j] * secondsPerTick;
+            const double span = l.lifeSpan[j];
+            const double segments = l.colorSegmentsLeft[j];
+            const bool decidable = (segments > 0.0) & (span > kSmallestQuickStepTime) & (span < kLargestQuickStepTime);
+            const bool notDue = decidable & (since * segments < span * kNotDueMargin);
+            l.colorStepMaybeDue[j] = notDue ? kNo : l.hasTarget[j];
+        }
     }
 }
 
@@ -110,9 +134,10 @@ VANTRIX_OPERATOR void colorStepTest(BlockLanes& l, const PassSettings& s) {
 // (finite life, fading enabled).
 VANTRIX_OPERATOR void fade(BlockLanes& l, const PassSettings& s) {
     const double dt = s.timeStep;
+    const double fadeTime = s.fadeTime;
     for (int j = 0; j < kBlockLanes; ++j) {
         const double faded = l.alpha[j] + dt * ((0.0 - l.alpha[j]) / l.life[j]);
-        l.alpha[j] = s.fadeTime >= l.life[j] ? faded : l.alpha[j];
+        l.alpha[j] = fadeTime >= l.life[j] ? faded : l.alpha[j];
     }
 }
 
@@ -127,24 +152,16 @@ inline void addWhere(bool adds, const PointPull& pull, BlockLanes& l, int j) {
     l.az[j] = adds ? pull.z + l.az[j] : l.az[j];
 }
 
-// Where a point that draws force lines keeps its force on each lane; null
-// for a point that draws none.
-struct LineSlot {
-    double* x;
-    double* y;
-    double* z;
-    double* drawn;
-};
-
-inline void keepForce(const LineSlot& slot, const PointPull& force, int j) {
-    slot.x[j] = force.x;
-    slot.y[j] = force.y;
-    slot.z[j] = force.z;
-    slot.drawn[j] = force.adds ? kYes : kNo;
+// Keeps a point's force on lane j in the point's line slot.
+inline void keepForce(BlockLanes& l, int slot, const PointPull& force, int j) {
+    l.lineX[slot][j] = force.x;
+    l.lineY[slot][j] = force.y;
+    l.lineZ[slot][j] = force.z;
+    l.lineDrawn[slot][j] = force.adds ? kYes : kNo;
 }
 
 // One gravity point (gravityPull) on every lane.
-VANTRIX_OPERATOR void gravityPoint(BlockLanes& l, const PointAt& point, double gm) {
+VANTRIX_OPERATOR void gravityPoint(BlockLanes& l, const PointAt point, double gm) {
     for (int j = 0; j < kBlockLanes; ++j) {
         const PointPull pull = gravityPull(point, gm, l.x[j], l.y[j], l.z[j]);
         addWhere(pull.adds, pull, l, j);
@@ -152,23 +169,32 @@ VANTRIX_OPERATOR void gravityPoint(BlockLanes& l, const PointAt& point, double g
 }
 
 // The same, keeping the force F = m·a for the point's force lines.
-VANTRIX_OPERATOR void gravityPointWithLines(BlockLanes& l, const PointAt& point, double gm, const LineSlot& slot) {
+VANTRIX_OPERATOR void gravityPointWithLines(BlockLanes& l, const PointAt point, double gm, int slot) {
     for (int j = 0; j < kBlockLanes; ++j) {
         const PointPull pull = gravityPull(point, gm, l.x[j], l.y[j], l.z[j]);
         addWhere(pull.adds, pull, l, j);
-        keepForce(slot, forceFromAcceleration(pull, l.mass[j]), j);
+        keepForce(l, slot, forceFromAcceleration(pull, l.mass[j]), j);
     }
 }
 
-// One charge point (chargePush, then a = F/m) on every lane; `slot`, when
-// given, keeps the force for the point's force lines.
+// One charge point (chargePush, then a = F/m) on every lane.
 template <int FieldType>
-VANTRIX_OPERATOR void chargePoint(BlockLanes& l, const PointAt& point, double pointCharge, const LineSlot* slot) {
+VANTRIX_OPERATOR void chargePoint(BlockLanes& l, const PointAt point, double pointCharge) {
     for (int j = 0; j < kBlockLanes; ++j) {
         const PointPull force = chargePush<FieldType>(point, pointCharge, l.x[j], l.y[j], l.z[j], l.charge[j]);
         const PointPull pull = accelerationFromForce(force, l.mass[j]);
         addWhere(pull.adds, pull, l, j);
-        if (slot) keepForce(*slot, force, j);
+    }
+}
+
+// The same, keeping the force for the point's force lines.
+template <int FieldType>
+VANTRIX_OPERATOR void chargePointWithLines(BlockLanes& l, const PointAt point, double pointCharge, int slot) {
+    for (int j = 0; j < kBlockLanes; ++j) {
+        const PointPull force = chargePush<FieldType>(point, pointCharge, l.x[j], l.y[j], l.z[j], l.charge[j]);
+        const PointPull pull = accelerationFromForce(force, l.mass[j]);
+        addWhere(pull.adds, pull, l, j);
+        keepForce(l, slot, force, j);
     }
 }
 

@@ -14,13 +14,9 @@ namespace {
 
 namespace op = operators;
 
-[[gnu::always_inline]] inline op::LineSlot slotOf(LineLanes& lines, int point) {
-    return {lines.x[point], lines.y[point], lines.z[point], lines.drawn[point]};
-}
-
 // The operator list of a pass, inlined into each build below so that every
 // loop is compiled for that build's instructions.
-[[gnu::always_inline]] inline void operatorList(BlockLanes& l, const PassSettings& s, LineLanes* lines) {
+[[gnu::always_inline]] inline void operatorList(BlockLanes& l, const PassSettings& s, bool keepLines) {
     op::motion(l, s);
     if (s.fixedColorTime) {
         op::color<true>(l, s);
@@ -35,8 +31,8 @@ namespace op = operators;
         const GravityPoint& point = *link->gravityPoint();
         const PointAt at = pointAt(point.position);
         const double gm = gravityParameter(point.mass);
-        if (lines && point.devModeForce && lineSlot < kLanePointsWithLines) {
-            op::gravityPointWithLines(l, at, gm, slotOf(*lines, lineSlot++));
+        if (keepLines && point.devModeForce && lineSlot < kLanePointsWithLines) {
+            op::gravityPointWithLines(l, at, gm, lineSlot++);
         } else {
             op::gravityPoint(l, at, gm);
         }
@@ -44,27 +40,32 @@ namespace op = operators;
     for (const ForceLink* link = s.charge; link; link = link->next) {
         const ChargePoint& point = *link->chargePoint();
         const PointAt at = pointAt(point.position);
-        op::LineSlot slot{};
-        const bool keeps = lines && point.devModeForce && lineSlot < kLanePointsWithLines;
-        if (keeps) slot = slotOf(*lines, lineSlot++);
-        if (point.fieldType == 2) {
-            op::chargePoint<2>(l, at, point.charge, keeps ? &slot : nullptr);
+        const bool typeTwo = point.fieldType == 2;
+        if (keepLines && point.devModeForce && lineSlot < kLanePointsWithLines) {
+            const int slot = lineSlot++;
+            if (typeTwo) {
+                op::chargePointWithLines<2>(l, at, point.charge, slot);
+            } else {
+                op::chargePointWithLines<1>(l, at, point.charge, slot);
+            }
+        } else if (typeTwo) {
+            op::chargePoint<2>(l, at, point.charge);
         } else {
-            op::chargePoint<1>(l, at, point.charge, keeps ? &slot : nullptr);
+            op::chargePoint<1>(l, at, point.charge);
         }
     }
-    if (lines) lines->points = lineSlot;
+    l.linePoints = lineSlot;
     op::age(l, s);
 }
 
-using Kernel = void (*)(BlockLanes&, const PassSettings&, LineLanes*);
+using Kernel = void (*)(BlockLanes&, const PassSettings&, bool);
 
-void baselineKernel(BlockLanes& l, const PassSettings& s, LineLanes* lines) { operatorList(l, s, lines); }
+void baselineKernel(BlockLanes& l, const PassSettings& s, bool keepLines) { operatorList(l, s, keepLines); }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Four lanes per instruction where the processor has them.
-[[gnu::target("avx2")]] void avx2Kernel(BlockLanes& l, const PassSettings& s, LineLanes* lines) {
-    operatorList(l, s, lines);
+[[gnu::target("avx2")]] void avx2Kernel(BlockLanes& l, const PassSettings& s, bool keepLines) {
+    operatorList(l, s, keepLines);
 }
 bool hasAvx2() {
     __builtin_cpu_init();
@@ -104,8 +105,8 @@ std::atomic<Kernel>& kernel() {
 
 }  // namespace
 
-void runOperators(BlockLanes& lanes, const PassSettings& settings, LineLanes* lines) {
-    kernel().load(std::memory_order_relaxed)(lanes, settings, lines);
+void runOperators(BlockLanes& lanes, const PassSettings& settings, bool keepLines) {
+    kernel().load(std::memory_order_relaxed)(lanes, settings, keepLines);
 }
 
 namespace testing {

@@ -13,10 +13,10 @@ namespace Vantrix::detail {
 // Runs every operator of the pass over all kBlockLanes lanes, in the order a
 // particle's update takes its steps: motion, colour, colour-step test, fade,
 // the points (gravity, then charge, each in joining order) and ageing. With
-// `lines`, the forces of the first kLanePointsWithLines points that draw
-// force lines are kept there. Lanes beyond a partial block must hold
+// `keepLines`, the forces of the first kLanePointsWithLines points that draw
+// force lines are kept in the lanes. Lanes beyond a partial block must hold
 // defined values (their results are not used).
-void runOperators(BlockLanes& lanes, const PassSettings& settings, LineLanes* lines);
+void runOperators(BlockLanes& lanes, const PassSettings& settings, bool keepLines);
 
 namespace testing {
 // The build of the operators that runs. The first use reads the environment
