@@ -2,6 +2,8 @@
 
 #include "Fountain.h"
 
+#include <random>
+
 namespace bench {
 
 void configureDemoEmitter(Vantrix::Emitter& e, int particles, bool longLived) {
@@ -14,6 +16,14 @@ void activateAllParticles(Vantrix::Emitter& e) {
     for (auto* p = e.particleHead; p; p = p->next) {
         p->active = true;
         e.StartCounter(&p->colorTimer);
+    }
+}
+
+void scatterParticles(Vantrix::Emitter& e, double halfEdge) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> coordinate(-halfEdge, halfEdge);
+    for (auto* p = e.particleHead; p; p = p->next) {
+        for (double& c : p->position) c = coordinate(rng);
     }
 }
 

@@ -23,4 +23,8 @@ void configureDemoEmitter(Vantrix::Emitter& emitter, int particles, bool longLiv
 // Emits every particle of the pool, as GenerateParticles would.
 void activateAllParticles(Vantrix::Emitter& emitter);
 
+// Places every particle at a fixed pseudo-random point of the cube of
+// half-edge `halfEdge` metres around the origin, the same points every run.
+void scatterParticles(Vantrix::Emitter& emitter, double halfEdge);
+
 }  // namespace bench

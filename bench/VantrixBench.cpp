@@ -142,6 +142,35 @@ void FrameDrawBatched(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// CopyParticles of every particle (each shape the scene's groups have, in
+// turn: points and textured quads) into a renderer's buffer, in pool order or farthest first from an eye point. The
+// particles are scattered over a cube first, so the sort has distances to
+// order.
+void CopyInstances(benchmark::State& state, bool sorted) {
+    const int n = static_cast<int>(state.range(0));
+    auto scene = bench::makeDemoScene(n, true);
+    bench::activateAllParticles(scene->emitter);
+    bench::scatterParticles(scene->emitter, 50.0);
+    std::vector<Vantrix::ParticleInstance> out(static_cast<std::size_t>(n));
+    const double eye[3] = {0.0, 0.0, 100.0};
+    auto copyAll = [&] {
+        int total = 0;
+        for (const int shape : scene->emitter.particleType) {
+            if (shape == 0) continue;
+            int count = 0;
+            scene->emitter.CopyParticles(shape, out.data() + total, n - total, &count, sorted ? eye : nullptr);
+            total += count;
+        }
+        return total;
+    };
+    copyAll();  // the sorted copy's scratch grows once, outside the timed loop
+    for (auto _ : state) benchmark::DoNotOptimize(copyAll());
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void CopyParticlesPoolOrder(benchmark::State& state) { CopyInstances(state, false); }
+void CopyParticlesFarthestFirst(benchmark::State& state) { CopyInstances(state, true); }
+
 void Reference(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
@@ -186,6 +215,10 @@ BENCHMARK(UpdateAndBatchedDrawOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)-
 BENCHMARK(MemoryRoof)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateFieldsFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDrawBatched)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyParticlesPoolOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyParticlesFarthestFirst)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyParticlesPoolOrder)->Name("CopyParticlesPoolOrderCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyParticlesFarthestFirst)->Name("CopyParticlesFarthestFirstCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrameWorkerPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -222,6 +255,22 @@ void printRatios(const bench::RatioReporter& r) {
                           r.cpuSeconds("UpdateAndBatchedDrawOneThread" + arg) - updateOneThread, updateOneThread,
                           "");
     }
+    for (const char* n : {"100000", "1000000"}) {
+        const double update = r.seconds(std::string("UpdateOnly/") + n + "/real_time");
+        bench::printRatio(r, "CopyParticles, pool order / update, " + std::string(n),
+                          r.seconds(std::string("CopyParticlesPoolOrder/") + n + "/real_time"), update,
+                          "target <= 0.3 at 1e6");
+        bench::printRatio(r, "CopyParticles, farthest first / update, " + std::string(n),
+                          r.seconds(std::string("CopyParticlesFarthestFirst/") + n + "/real_time"), update,
+                          "target <= 1.5 at 1e6");
+    }
+    // The same on CPU time against one thread doing the whole update, which
+    // other load on the machine barely changes (the copy runs on one thread).
+    const double updateOneThread = r.cpuSeconds("UpdateOnlyOneThread/1000000");
+    bench::printRatio(r, "CopyParticles, pool order / update, one thread CPU, 1000000",
+                      r.cpuSeconds("CopyParticlesPoolOrderCPU/1000000"), updateOneThread, "");
+    bench::printRatio(r, "CopyParticles, farthest first / update, one thread CPU, 1000000",
+                      r.cpuSeconds("CopyParticlesFarthestFirstCPU/1000000"), updateOneThread, "");
     bench::printRatio(r, "update alone / memory roof (time), 1000000", r.seconds("UpdateOnly/1000000/real_time"),
                       r.seconds("MemoryRoof/1000000/real_time"), "");
     bench::printRatio(r, "update throughput vs memory roof, 1000000", r.seconds("MemoryRoof/1000000/real_time"),

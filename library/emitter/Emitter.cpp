@@ -13,6 +13,7 @@
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
 #include "rendering/BatchedDraw.h"
+#include "rendering/ParticleCopy.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace Vantrix {
@@ -134,6 +135,8 @@ void Emitter::releaseAll() noexcept {
     runtime_ = nullptr;
     delete batch_;
     batch_ = nullptr;
+    detail::releaseCopyScratch(copyScratch_);
+    copyScratch_ = nullptr;
     // Every particle record and colour copy lives in the pool's blocks.
     delete poolStorage_;
     poolStorage_ = nullptr;
@@ -283,6 +286,8 @@ void Emitter::takeFrom(Emitter& other) noexcept {
     other.runtime_ = nullptr;
     batch_ = other.batch_;
     other.batch_ = nullptr;
+    copyScratch_ = other.copyScratch_;
+    other.copyScratch_ = nullptr;
     poolStorage_ = other.poolStorage_;
     other.poolStorage_ = nullptr;
     other.particleHead = other.particleIter = other.particleNew = nullptr;

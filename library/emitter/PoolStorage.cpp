@@ -34,6 +34,15 @@ std::uint32_t* PoolStorage::resetCount(const Emitter::Particles* particle, std::
     return nullptr;
 }
 
+const Emitter::Particles* PoolStorage::blockEnd(const Emitter::Particles* particle) const {
+    const std::less<const Emitter::Particles*> before;
+    for (const ParticleBlock& block : particleBlocks_) {
+        const Emitter::Particles* first = block.records.get();
+        if (!before(particle, first) && before(particle, first + block.count)) return first + block.count;
+    }
+    return nullptr;
+}
+
 void PoolStorage::clearResetCounts() {
     for (ParticleBlock& block : particleBlocks_) std::fill(block.resetCounts.get(), block.resetCounts.get() + block.count, 0u);
 }

@@ -26,6 +26,9 @@ public:
     // by the thread resetting its particle.
     std::uint32_t* resetCount(const Emitter::Particles* particle, std::uint64_t* place);
     void clearResetCounts();
+    // One past the last record of the block holding `particle`; null for a
+    // record that is not one of this storage's.
+    const Emitter::Particles* blockEnd(const Emitter::Particles* particle) const;
 
 private:
     struct ParticleBlock {
@@ -37,6 +40,32 @@ private:
     std::vector<ParticleBlock> particleBlocks_;
     std::vector<std::unique_ptr<ColorNode[]>> colorBlocks_;
 };
+
+// Calls visit(particle) for every particle of the list from head, in list
+// order (storage may be null). Where the list runs through a block in storage
+// order, as it does unless a client relinked it, the next record's address
+// is the one after, known without waiting for the load of `next`: a walk
+// through memory at its bandwidth, not one cache miss after another.
+template <class Visit>
+void forEachInListOrder(const Emitter::Particles* head, const PoolStorage* storage, Visit visit) {
+    const Emitter::Particles* p = head;
+    while (p) {
+        const Emitter::Particles* end = storage ? storage->blockEnd(p) : nullptr;
+        if (!end) {
+            visit(*p);
+            p = p->next;
+            continue;
+        }
+        for (;;) {
+            visit(*p);
+            if (p->next != p + 1 || p + 1 == end) {
+                p = p->next;
+                break;
+            }
+            ++p;
+        }
+    }
+}
 
 }  // namespace Vantrix::detail
 

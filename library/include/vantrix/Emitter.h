@@ -10,12 +10,14 @@
 #include "Constants.h"
 #include "Export.h"
 #include "ForceLink.h"
+#include "ParticleInstance.h"
 #include "PathNode.h"
 
 namespace Vantrix {
 
 namespace detail {
 class BatchedDraw;
+struct CopyScratch;
 class PoolStorage;
 class UpdateRuntime;
 struct EmitterClock;
@@ -301,6 +303,21 @@ public:
     // mode draws them, and the immediate mode makes no GL call at all for
     // them. Always 0.
     int SetDrawInactive(bool draw);
+    // Copies the active particles of shape group `shape` (1 round points,
+    // 2 textured quads, 3 plain quads) into out[0 .. capacity - 1] as they are
+    // at the call, for a renderer of the client's own: in pool order, or with
+    // `eye` (a point x, y, z in metres, in the particles' frame) farthest from
+    // it first, particles at equal distance in pool order. *count gets the
+    // number of such particles however many are written; a null out with
+    // capacity 0 asks for the count alone. Reads the pool only and makes no GL
+    // call. A sorted copy keeps its scratch with the emitter (grown to the
+    // most particles sorted, released with it, not copied), so steady copies
+    // allocate nothing. 0: all copied, or the count alone given;
+    // 1: out null with capacity > 0, count null, capacity negative, or an eye
+    // coordinate NaN or infinite; 2: shape not 1-3; 3: capacity too small: the
+    // first `capacity` of that order are written and *count is the whole
+    // number; 4: no memory for the sorted order. Nothing is written on 1, 2, 4.
+    int CopyParticles(int shape, ParticleInstance* out, int capacity, int* count, const double* eye = nullptr);
     // Draws the spawn box as a white wireframe and leaves the polygon mode at
     // GL_FILL. 1: show is false, nothing drawn.
     int DrawEmitter(bool show);
@@ -408,6 +425,9 @@ private:
     detail::VelocityShape velocityShape_;
     // Vertex arrays of the batched draw, made at its first draw; never copied.
     detail::BatchedDraw* batch_ = nullptr;
+    // Scratch of CopyParticles' farthest-first order, made at its first
+    // sorted copy; never copied.
+    detail::CopyScratch* copyScratch_ = nullptr;
     int drawMode_ = kDrawImmediate;
     bool drawInactive_ = true;
 

@@ -9,6 +9,7 @@
 #include "Emitter.h"
 #include "ForceLink.h"
 #include "GravityPoint.h"
+#include "ParticleInstance.h"
 #include "PathNode.h"
 #include "WorkerThreads.h"
 

@@ -1,0 +1,228 @@
+// CopyParticles: what a renderer of the client's own receives. Pool order
+// and the farthest-first order (against a plain stable sort of the same
+// distances), the size field per shape, counts and short capacities, and
+// every refusal leaving the output and count untouched.
+#include "TestPool.h"
+
+#include <vantrix/Emitter.h>
+#include <vantrix/ParticleInstance.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using rendering_test::buildLooks;
+using rendering_test::Particle;
+using rendering_test::ParticleLook;
+using rendering_test::records;
+using Vantrix::ParticleInstance;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+ParticleInstance sentinel() { return {{-7, -7, -7}, -7, {-7, -7, -7, -7}}; }
+
+bool same(const ParticleInstance& a, const ParticleInstance& b) {
+    return std::equal(a.position, a.position + 3, b.position) && a.size == b.size &&
+           std::equal(a.color, a.color + 4, b.color);
+}
+
+// What a particle should become, from its record.
+ParticleInstance expected(const Particle& p, float size) {
+    return {{float(p.position[0]), float(p.position[1]), float(p.position[2])},
+            size,
+            {float(p.color[0]), float(p.color[1]), float(p.color[2]), float(p.color[3])}};
+}
+
+// Mixed shapes, one inactive particle of each, one particle of no group.
+class ParticleCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        buildLooks(emitter, {{1, {1, 2, 3}, 0.5, {0.1, 0.2, 0.3, 0.4}},
+                             {2, {4, 5, 6}, 0.25, {0.5, 0.6, 0.7, 0.8}},
+                             {1, {-1, -2, -3}, 0.75, {1, 0, 0, 1}},
+                             {3, {7, 8, 9}, 1.5, {0, 1, 0, 0.5}},
+                             {1, {9, 9, 9}, 0.5, {0, 0, 1, 1}},
+                             {0, {3, 3, 3}, 0.5, {1, 1, 1, 1}},
+                             {2, {0, 0, 0.5}, 2.0, {0.3, 0.3, 0.3, 0.3}},
+                             {3, {6, 6, 6}, 0.5, {1, 1, 0, 1}}});
+        ASSERT_EQ(emitter.SetParticlePointSize(6.5f), 0);
+        pool = records(emitter);
+        for (Particle* p : pool) p->active = true;
+        pool[4]->active = false;
+        pool[7]->active = false;
+    }
+
+    std::vector<ParticleInstance> copy(int shape, int capacity, int* count, int* code,
+                                       const double* eye = nullptr) {
+        std::vector<ParticleInstance> out(static_cast<std::size_t>(capacity) + 2, sentinel());
+        *code = emitter.CopyParticles(shape, out.data(), capacity, count, eye);
+        return out;
+    }
+
+    Vantrix::Emitter emitter;
+    std::vector<Particle*> pool;
+};
+
+TEST_F(ParticleCopyTest, EachShapeInPoolOrderWithItsSize) {
+    const struct {
+        int shape;
+        std::vector<int> places;  // pool places expected, in order
+    } rows[] = {{1, {0, 2}}, {2, {1, 6}}, {3, {3}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shape);
+        int count = -1, code = -1;
+        const auto out = copy(row.shape, 8, &count, &code);
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(count, static_cast<int>(row.places.size()));
+        for (std::size_t i = 0; i < row.places.size(); ++i) {
+            const Particle& p = *pool[row.places[i]];
+            EXPECT_TRUE(same(out[i], expected(p, row.shape == 1 ? 6.5f : float(p.radius)))) << i;
+        }
+        EXPECT_TRUE(same(out[row.places.size()], sentinel())) << "nothing written past the count";
+    }
+}
+
+TEST_F(ParticleCopyTest, FarthestFirstFromTheEye) {
+    const double eye[3] = {0, 0, 0};
+    int count = -1, code = -1;
+    auto out = copy(2, 2, &count, &code, eye);
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_TRUE(same(out[0], expected(*pool[1], 0.25f)));  // |(4,5,6)| beyond |(0,0,0.5)|
+    EXPECT_TRUE(same(out[1], expected(*pool[6], 2.0f)));
+    // Seen from beyond the far one, the order turns round.
+    const double far[3] = {8, 10, 12};
+    out = copy(2, 2, &count, &code, far);
+    EXPECT_TRUE(same(out[0], expected(*pool[6], 2.0f)));
+    EXPECT_TRUE(same(out[1], expected(*pool[1], 0.25f)));
+}
+
+TEST_F(ParticleCopyTest, ShortCapacityWritesTheFirstOfTheOrder) {
+    const double eye[3] = {2, 4, 6};
+    for (const double* e : {static_cast<const double*>(nullptr), eye}) {
+        SCOPED_TRACE(e ? "farthest first" : "pool order");
+        int count = -1, code = -1;
+        const auto out = copy(1, 1, &count, &code, e);
+        EXPECT_EQ(code, 3);
+        EXPECT_EQ(count, 2);
+        // Pool order begins with place 0; from the eye, place 2 is farther.
+        const Particle& first = e ? *pool[2] : *pool[0];
+        EXPECT_TRUE(same(out[0], expected(first, 6.5f)));
+        EXPECT_TRUE(same(out[1], sentinel()));
+        // A non-null output of no room is too small as well.
+        ParticleInstance none[1] = {sentinel()};
+        EXPECT_EQ(emitter.CopyParticles(1, none, 0, &count, e), 3);
+        EXPECT_TRUE(same(none[0], sentinel()));
+    }
+}
+
+TEST_F(ParticleCopyTest, CountAlone) {
+    int count = -1;
+    EXPECT_EQ(emitter.CopyParticles(1, nullptr, 0, &count), 0);
+    EXPECT_EQ(count, 2);
+    const double eye[3] = {1, 1, 1};
+    EXPECT_EQ(emitter.CopyParticles(3, nullptr, 0, &count, eye), 0);
+    EXPECT_EQ(count, 1);
+    Vantrix::Emitter unbuilt;
+    EXPECT_EQ(unbuilt.CopyParticles(1, nullptr, 0, &count), 0);
+    EXPECT_EQ(count, 0);
+}
+
+TEST_F(ParticleCopyTest, RefusalsWriteNothing) {
+    const double eye[3] = {0, 0, 0};
+    const double nanEye[3] = {0, kNaN, 0};
+    const double infEye[3] = {kInf, 0, 0};
+    ParticleInstance out[4] = {sentinel(), sentinel(), sentinel(), sentinel()};
+    int count = -5;
+    const struct {
+        const char* name;
+        int shape;
+        ParticleInstance* out;
+        int capacity;
+        int* count;
+        const double* eye;
+        int code;
+    } rows[] = {
+        {"null out with room", 1, nullptr, 2, &count, nullptr, 1},
+        {"null count", 1, out, 4, nullptr, nullptr, 1},
+        {"negative capacity", 1, out, -1, &count, nullptr, 1},
+        {"NaN eye", 1, out, 4, &count, nanEye, 1},
+        {"infinite eye", 1, out, 4, &count, infEye, 1},
+        {"shape 0", 0, out, 4, &count, nullptr, 2},
+        {"shape 4", 4, out, 4, &count, eye, 2},
+        {"shape -1", -1, out, 4, &count, nullptr, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(emitter.CopyParticles(row.shape, row.out, row.capacity, row.count, row.eye), row.code);
+        EXPECT_EQ(count, -5);
+        for (const auto& o : out) EXPECT_TRUE(same(o, sentinel()));
+    }
+}
+
+// Enough particles, spread over many orders of magnitude of distance and with
+// repeated distances, that every digit of the order is exercised; checked
+// against a stable sort of the same distances.
+TEST(ParticleCopyOrderTest, MatchesAStableSortOfTheDistances) {
+    constexpr int kParticles = 5000;
+    Vantrix::Emitter emitter;
+    std::vector<ParticleLook> looks;
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-6, 6);
+    for (int i = 0; i < kParticles; ++i) {
+        // Every tenth particle repeats an earlier position: ties in pool order.
+        ParticleLook look{1, {unit(rng), unit(rng), unit(rng)}, 0.5, {0.5, 0.5, 0.5, 1}};
+        const double scale = std::pow(10.0, exponent(rng));
+        for (double& c : look.position) c *= scale;
+        if (i % 10 == 9) look.position = looks[static_cast<std::size_t>(i) / 2].position;
+        looks.push_back(look);
+    }
+    buildLooks(emitter, looks);
+    const auto pool = records(emitter);
+    for (Particle* p : pool) p->active = true;
+    const double eye[3] = {0.25, -0.5, 0.125};
+
+    std::vector<ParticleInstance> out(kParticles);
+    int count = 0;
+    ASSERT_EQ(emitter.CopyParticles(1, out.data(), kParticles, &count, eye), 0);
+    ASSERT_EQ(count, kParticles);
+
+    std::vector<int> order(kParticles);
+    for (int i = 0; i < kParticles; ++i) order[i] = i;
+    auto distance = [&](int i) {
+        double sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = double(float(pool[i]->position[k])) - eye[k];
+            sum += d * d;
+        }
+        return float(sum);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return distance(a) > distance(b); });
+    int mismatches = 0;
+    for (int i = 0; i < kParticles; ++i) mismatches += !same(out[i], expected(*pool[order[i]], 1.0f));
+    EXPECT_EQ(mismatches, 0);
+
+    // Again, after the scratch was made, and on a copy and a move of the
+    // emitter (the scratch is the original's alone).
+    std::vector<ParticleInstance> again(kParticles);
+    ASSERT_EQ(emitter.CopyParticles(1, again.data(), kParticles, &count, eye), 0);
+    Vantrix::Emitter copied(emitter);
+    std::vector<ParticleInstance> fromCopy(kParticles);
+    ASSERT_EQ(copied.CopyParticles(1, fromCopy.data(), kParticles, &count, eye), 0);
+    Vantrix::Emitter moved(std::move(emitter));
+    std::vector<ParticleInstance> fromMoved(kParticles);
+    ASSERT_EQ(moved.CopyParticles(1, fromMoved.data(), kParticles, &count, eye), 0);
+    for (int i = 0; i < kParticles; ++i) {
+        ASSERT_TRUE(same(again[i], out[i]) && same(fromCopy[i], out[i]) && same(fromMoved[i], out[i])) << i;
+    }
+}
+
+}  // namespace
