@@ -24,6 +24,9 @@ std::uint64_t DepthOrder::keyOf(float depth, std::size_t index) {
     std::memcpy(&bits, &depth, sizeof bits);
     // -0.0 and 0.0 are the same depth.
     if (bits == 0x80000000u) bits = 0;
+    // IEEE order as unsigned order: negatives (sign set) reversed below the
+    // positives, which keep their order above them.
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
     return (std::uint64_t{~bits} << kDepthShift) | static_cast<std::uint32_t>(index);
 }
 

@@ -16,8 +16,9 @@ public:
     // keeps its memory from call to call so a steady frame allocates nothing.
     void reset(std::size_t count);
     // Entry `index` (0 .. count - 1, each given once, in any order) lies at
-    // `depth` (any non-negative float: a distance or its square; NaN sorts as
-    // the farthest).
+    // `depth` (any float, greater is farther: a distance, its square, or a
+    // depth along the view; a NaN sorts beyond the infinities on its sign's
+    // side).
     void put(std::size_t index, float depth) { keys_[index] = keyOf(depth, index); }
     // Sorts, greatest depth first, equal depths in index order; then
     // index(i) is the entry at place i.
@@ -26,9 +27,9 @@ public:
     std::size_t size() const { return keys_.size(); }
 
 private:
-    // Depth in the high half, inverted so that an ascending sort puts the
-    // farthest first; the index in the low half keeps the sort stable. A
-    // non-negative float's bits order as its value.
+    // Depth in the high half, as unsigned bits that order as the float does,
+    // inverted so that an ascending sort puts the farthest first; the index
+    // in the low half keeps the sort stable.
     static std::uint64_t keyOf(float depth, std::size_t index);
 
     std::vector<std::uint64_t> keys_;
