@@ -119,6 +119,9 @@ int makeVelocityCone(const double axis[3], double halfAngleDegrees, double minSp
     made.oneMinusCosHalfAngle = 2.0 * halfSine * halfSine;
     made.planarAxisAngle = std::atan2(unit[1], unit[0]);
     made.halfAngle = halfAngle;
+    made.cone = true;
+    for (int k = 0; k < 3; ++k) made.givenAxis[k] = axis[k];
+    made.givenHalfAngleDegrees = halfAngleDegrees;
     *shape = made;
     setSpeeds(minSpeed, maxSpeed, shape);
     return 0;

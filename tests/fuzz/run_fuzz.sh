@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the TGA loader's libFuzzer target with clang (AddressSanitizer and
-# UndefinedBehaviorSanitizer, against the recording GL fake), replays the kept
-# regression inputs, then fuzzes for a bounded time from the generated seed
-# corpus. Exits non-zero on a build failure, a crash, a sanitizer report, a
-# broken loader promise (see LoadTGAFuzzer.cpp), a leak, a timeout or an
-# out-of-memory input; the input at fault is left in BUILD_DIR/artifacts.
+# Builds the libFuzzer targets of the TGA loader and of the effect file reader
+# with clang (AddressSanitizer and UndefinedBehaviorSanitizer, against the
+# recording GL fake), replays each one's kept regression inputs, then fuzzes
+# each for a bounded time from its seed corpus. Exits non-zero on a build
+# failure, a crash, a sanitizer report, a broken promise (see the targets'
+# sources), a leak, a timeout or an out-of-memory input; the input at fault is
+# left in BUILD_DIR/artifacts-TARGET.
 #
 #   tests/fuzz/run_fuzz.sh [BUILD_DIR]      (default: build-fuzz in the repo)
-#   VANTRIX_FUZZ_SECONDS   fuzzing time in seconds (default 60)
+#   VANTRIX_FUZZ_SECONDS   fuzzing time in seconds per target (default 60)
 #   CXX_FUZZ               the clang++ to use (default clang++, else clang++-14)
 set -euo pipefail
 
@@ -17,49 +18,59 @@ SECONDS_TO_FUZZ=${VANTRIX_FUZZ_SECONDS:-60}
 CXX_FUZZ=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || true)}
 [ -n "$CXX_FUZZ" ] || { echo "run_fuzz: clang++ not found" >&2; exit 1; }
 
-SOURCES=(
-    "$ROOT/tests/fuzz/LoadTGAFuzzer.cpp"
-    "$ROOT/demo/LoadTGA.cpp"
-)
 # The whole recording fake but its GoogleTest helpers, so that a new file of
 # the fake needs no line here.
+FAKE_GL=()
 for source in "$ROOT"/tests/support/fakegl/*.cpp; do
-    [ "$(basename "$source")" = FakeGLExpect.cpp ] || SOURCES+=("$source")
+    [ "$(basename "$source")" = FakeGLExpect.cpp ] || FAKE_GL+=("$source")
 done
 FLAGS=(-std=c++17 -g -O1 -fno-omit-frame-pointer -Wall -Wextra
        -fsanitize=fuzzer,address,undefined,float-cast-overflow -fno-sanitize-recover=all
-       -I"$ROOT/demo" -I"$ROOT/tests/support")
-FUZZER="$BUILD/load_tga_fuzzer"
-
-echo "== Building $FUZZER with $CXX_FUZZ"
-# One command: a handful of sources, and nothing stale can be left behind.
-"$CXX_FUZZ" "${FLAGS[@]}" "${SOURCES[@]}" -o "$FUZZER" -pthread
-
-SEEDS="$BUILD/seeds" CORPUS="$BUILD/corpus" ARTIFACTS="$BUILD/artifacts"
-rm -rf "$SEEDS" "$ARTIFACTS"
-mkdir -p "$CORPUS" "$ARTIFACTS"
-python3 "$ROOT/tests/fuzz/make_tga_corpus.py" "$SEEDS"
+       -I"$ROOT/demo" -I"$ROOT/tests/support" -I"$ROOT/library" -I"$ROOT/library/include")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-COMMON=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -max_len=4096
-        -artifact_prefix="$ARTIFACTS/")
 
-REGRESSIONS=("$ROOT"/tests/fuzz/regressions/*)
-if [ -e "${REGRESSIONS[0]}" ]; then
-    echo "== Replaying ${#REGRESSIONS[@]} kept regression input(s)"
-    "$FUZZER" "${COMMON[@]}" "${REGRESSIONS[@]}"
-fi
+# Builds one target, replays its kept regression inputs, fuzzes it for
+# SECONDS_TO_FUZZ from its seeds (the directory SEEDS, filled beforehand).
+fuzz_target() {  # fuzz_target NAME WHAT SEEDS SOURCES...
+    local name=$1 what=$2 seeds=$3; shift 3
+    local fuzzer="$BUILD/$name" corpus="$BUILD/corpus-$name" artifacts="$BUILD/artifacts-$name"
+    echo "== Building $fuzzer with $CXX_FUZZ"
+    # One command: a handful of sources, and nothing stale can be left behind.
+    "$CXX_FUZZ" "${FLAGS[@]}" "$@" "${FAKE_GL[@]}" -o "$fuzzer" -pthread
+    rm -rf "$artifacts"
+    mkdir -p "$corpus" "$artifacts"
+    local common=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -max_len=4096
+                  -artifact_prefix="$artifacts/")
+    local regressions=("$ROOT/tests/fuzz/regressions/$name"/*)
+    if [ -e "${regressions[0]}" ]; then
+        echo "== Replaying ${#regressions[@]} kept regression input(s)"
+        "$fuzzer" "${common[@]}" "${regressions[@]}"
+    fi
+    echo "== Fuzzing $what for $SECONDS_TO_FUZZ s"
+    local log="$BUILD/fuzz-$name.log" rc=0
+    "$fuzzer" "${common[@]}" -max_total_time="$SECONDS_TO_FUZZ" -print_final_stats=1 \
+        "$corpus" "$seeds" >"$log" 2>&1 || rc=$?
+    tail -n 25 "$log"
+    if [ "$rc" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
+        echo "run_fuzz: $what FAILED (exit code $rc); full log in $log; inputs at fault:" >&2
+        ls -l "$artifacts" >&2
+        exit 1
+    fi
+    echo "run_fuzz: $what: no crash, sanitizer report or broken promise in $SECONDS_TO_FUZZ s"
+}
 
-echo "== Fuzzing LoadTGA for $SECONDS_TO_FUZZ s"
-LOG="$BUILD/fuzz.log"
-rc=0
-"$FUZZER" "${COMMON[@]}" -max_total_time="$SECONDS_TO_FUZZ" -print_final_stats=1 \
-    "$CORPUS" "$SEEDS" >"$LOG" 2>&1 || rc=$?
-tail -n 25 "$LOG"
-if [ "$rc" -ne 0 ] || [ -n "$(ls -A "$ARTIFACTS")" ]; then
-    echo "run_fuzz: FAILED (exit code $rc); full log in $LOG; inputs at fault:" >&2
-    ls -l "$ARTIFACTS" >&2
-    exit 1
-fi
-echo "run_fuzz: no crash, sanitizer report or broken promise in $SECONDS_TO_FUZZ s"
+TGA_SEEDS="$BUILD/seeds-tga"
+rm -rf "$TGA_SEEDS"
+python3 "$ROOT/tests/fuzz/make_tga_corpus.py" "$TGA_SEEDS"
+fuzz_target load_tga_fuzzer LoadTGA "$TGA_SEEDS" "$ROOT/tests/fuzz/LoadTGAFuzzer.cpp" "$ROOT/demo/LoadTGA.cpp"
+
+# The effect files the demo ships are the seeds of the effect reader.
+EFFECT_SEEDS="$BUILD/seeds-effect"
+rm -rf "$EFFECT_SEEDS"
+mkdir -p "$EFFECT_SEEDS"
+cp "$ROOT"/demo/effects/*.json "$EFFECT_SEEDS"/
+mapfile -t LIBRARY < <(find "$ROOT/library" -name '*.cpp' | sort)
+fuzz_target load_effect_fuzzer LoadEffect "$EFFECT_SEEDS" "$ROOT/tests/fuzz/LoadEffectFuzzer.cpp" "${LIBRARY[@]}" \
+    -DVANTRIX_BUILDING

@@ -18,6 +18,7 @@ namespace Vantrix {
 namespace detail {
 class BatchedDraw;
 struct CopyScratch;
+struct EffectAccess;
 class PoolStorage;
 class UpdateRuntime;
 struct EmitterClock;
@@ -37,6 +38,11 @@ struct VelocityShape {
     // 2D: direction of the axis in the x-y plane and the half-angle, radians.
     double planarAxisAngle = 0.0;
     double halfAngle = 0.0;
+    // As given to SetVelocityCone (cone true) or SetVelocitySphere, for an
+    // effect file to repeat the call exactly.
+    bool cone = false;
+    double givenAxis[3] = {0.0, 0.0, 1.0};
+    double givenHalfAngleDegrees = 180.0;
 };
 }  // namespace detail
 
@@ -403,6 +409,7 @@ private:
 
     friend struct detail::EmitterClock;
     friend struct detail::SeededDraws;
+    friend struct detail::EffectAccess;
 
     // One frame of emission and update on simulated time, `seconds` long.
     void simulatedFrame(double seconds);

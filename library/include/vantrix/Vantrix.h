@@ -6,6 +6,7 @@
 #include "ChargePoint.h"
 #include "ColorNode.h"
 #include "Constants.h"
+#include "Effect.h"
 #include "Emitter.h"
 #include "ForceLink.h"
 #include "GravityPoint.h"
