@@ -4,7 +4,8 @@
 #                        demo only, run it (with no display: under Xvfb for a
 #                        few seconds, saving a screenshot)
 #   ./dev.sh screenshot  the same under a private Xvfb always, saving the
-#                        screenshot to docs/demo.png (the README's picture)
+#                        screenshot to docs/demo.png (the README's picture);
+#                        with --effect effects/NAME.json to docs/effect-NAME.png
 #   ./dev.sh test        install what is missing, build everything, run every
 #                        test (plain build, then AddressSanitizer+UBSan, then
 #                        ThreadSanitizer) and check the library-only install
@@ -15,10 +16,10 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$ROOT"
 
 # Debian packages, by what needs them (the README lists the same).
-LIBRARY_PACKAGES=(cmake ninja-build g++ pkg-config libgl-dev)
+LIBRARY_PACKAGES=(cmake ninja-build g++ pkg-config libgl-dev nlohmann-json3-dev)
 DEMO_PACKAGES=(libglu1-mesa-dev libgl1-mesa-dri libsdl1.2-dev
                xvfb xauth xdotool x11-apps x11-utils imagemagick)
-TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev valgrind python3)
+TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev libglfw3-dev valgrind python3)
 BENCH_PACKAGES=(libbenchmark-dev libx11-dev)
 JOBS=${VANTRIX_JOBS:-$(nproc)}
 
@@ -102,7 +103,10 @@ run_screenshot() {
     build_demo
     unset DISPLAY
     ensure_display
-    screenshot_demo "$ROOT/docs/demo.png" "$@"
+    local shot="$ROOT/docs/demo.png"
+    # --effect effects/NAME.json: the picture is docs/effect-NAME.png.
+    if [ "${1:-}" = --effect ] && [ -n "${2:-}" ]; then shot="$ROOT/docs/effect-$(basename "$2" .json).png"; fi
+    screenshot_demo "$shot" "$@"
 }
 
 run_tests() {
@@ -183,5 +187,5 @@ case "$cmd" in
                     "${BENCH_PACKAGES[@]}"; run_tests ;;
     bench)      install_missing_packages "${LIBRARY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libgl1-mesa-dri \
                     xvfb xauth x11-utils; run_bench "$@" ;;
-    *) echo "usage: $0 demo [particle-count] | screenshot [particle-count] | test | bench" >&2; exit 2 ;;
+    *) echo "usage: $0 demo [particle-count | --effect FILE] | screenshot [particle-count | --effect FILE] | test | bench" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -34,5 +35,16 @@ bool ReadParticleCount(int argc, char* argv[], int* count, std::string* error)
         return false;
     }
     *count = static_cast<int>(value);
+    return true;
+}
+
+bool ReadEffectPath(int argc, char* argv[], std::string* path, std::string* error)
+{
+    if (argc < 2 || std::strcmp(argv[1], "--effect") != 0) return false;
+    if (argc != 3) {
+        *error = "vantrixdemo: --effect needs one effect file after it";
+        return false;
+    }
+    *path = argv[2];
     return true;
 }

@@ -14,3 +14,8 @@ constexpr int kDefaultParticleCount = 500;
 // is not such a number, leaving *count alone and putting a one-line message
 // that names the argument in *error.
 bool ReadParticleCount(int argc, char* argv[], int* count, std::string* error);
+
+// Reads "--effect FILE" from the demo's command line: true with *path set
+// when argv[1] is --effect and a file follows as the last argument (argc == 3);
+// false otherwise, with *error set when --effect has no file after it.
+bool ReadEffectPath(int argc, char* argv[], std::string* path, std::string* error);

@@ -3,10 +3,13 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "CommandLine.h"
+#include "EffectReload.h"
 #include "Frame.h"
 #include "Keys.h"
 #include "LoadTGA.h"
@@ -25,15 +28,40 @@ int DemoMain(int argc, char* argv[])
     SetupWindow();
     SetupGL();
     std::string error;
-    if (!ReadParticleCount(argc, argv, &particleCount, &error)) {
+    std::string effectPath;
+    const bool runsEffect = ReadEffectPath(argc, argv, &effectPath, &error);
+    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
+    if (!error.empty() || (!runsEffect && !ReadParticleCount(argc, argv, &particleCount, &error))) {
         SDL_Quit();
         return 2;
     }
     LoadTGA(&myTexture, "particleTGA.tga");
     SetupScene(particleCount, &myTexture);
+    // An effect file replaces the fountain; without a good one at start the
+    // demo stops, later errors keep the last good effect running.
+    std::unique_ptr<EffectReload> effect;
+    if (runsEffect) {
+        effect = std::make_unique<EffectReload>(effectPath, &myTexture.textureName);
+        if (effect->poll(SDL_GetTicks() / 1000.0, myEmitter, &error) != EffectReload::kLoaded) {
+            std::fprintf(stderr, "vantrixdemo: %s\n", error.c_str());
+            glDeleteTextures(1, &myTexture.textureName);
+            std::free(myTexture.pixels);
+            SDL_Quit();
+            return 2;
+        }
+        std::printf("vantrixdemo: running %s\n", effectPath.c_str());
+    }
 
     // No frame-rate limit: the emitter measures each frame's length itself.
     while (!done) {
+        if (effect) {
+            switch (effect->poll(SDL_GetTicks() / 1000.0, myEmitter, &error)) {
+            case EffectReload::kLoaded: std::printf("vantrixdemo: reloaded %s\n", effectPath.c_str()); break;
+            case EffectReload::kFailed: std::fprintf(stderr, "vantrixdemo: %s (the last good effect runs on)\n", error.c_str()); break;
+            case EffectReload::kUnchanged: break;
+            }
+            std::fflush(nullptr);
+        }
         RenderFrame();
         while (SDL_PollEvent(&Event)) {
             if (Event.type == SDL_KEYDOWN) HandleKeyDown(Event.key.keysym.sym, &done);

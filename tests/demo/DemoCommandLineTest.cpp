@@ -68,3 +68,37 @@ TEST(DemoCommandLine, ParticleCountFromExactlyOneArgument)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoCommandLine, EffectFileAfterEffectOption)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        bool runsEffect;
+        const char* path;
+        bool error;
+    } cases[] = {
+        {{"--effect", "snow.json"}, true, "snow.json", false},
+        {{"--effect", ""}, true, "", false},
+        {{"--effect"}, false, "", true},
+        {{"--effect", "a.json", "b.json"}, false, "", true},
+        {{}, false, "", false},
+        {{"1000"}, false, "", false},
+        {{"snow.json", "--effect"}, false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("(none)") : c.arguments[0]);
+        std::vector<std::string> storage = {"vantrixdemo"};
+        storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& s : storage) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        std::string path = "untouched", error;
+        EXPECT_EQ(ReadEffectPath(static_cast<int>(storage.size()), argv.data(), &path, &error), c.runsEffect);
+        if (c.runsEffect) EXPECT_EQ(path, c.path);
+        EXPECT_EQ(!error.empty(), c.error) << error;
+    }
+}
+
+}  // namespace
