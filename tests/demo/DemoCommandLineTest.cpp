@@ -96,7 +96,9 @@ TEST(DemoCommandLine, EffectFileAfterEffectOption)
         argv.push_back(nullptr);
         std::string path = "untouched", error;
         EXPECT_EQ(ReadEffectPath(static_cast<int>(storage.size()), argv.data(), &path, &error), c.runsEffect);
-        if (c.runsEffect) EXPECT_EQ(path, c.path);
+        if (c.runsEffect) {
+            EXPECT_EQ(path, c.path);
+        }
         EXPECT_EQ(!error.empty(), c.error) << error;
     }
 }

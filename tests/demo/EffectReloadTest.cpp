@@ -5,6 +5,7 @@
 
 #include <vantrix/Vantrix.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
