@@ -65,18 +65,64 @@ void FrameDraw(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The update alone, as a frame runs it, at a step short enough that no
-// particle of the demo's fountain dies during the run.
-void UpdateOnly(benchmark::State& state) {
-    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
-    bench::activateAllParticles(scene->emitter);
+// The update of the scene's emitter alone, as a frame runs it, at a step
+// short enough that no particle of the demo's fountain dies during the run.
+void timeUpdate(benchmark::State& state, bench::DemoScene& scene) {
+    bench::activateAllParticles(scene.emitter);
     Vantrix::detail::UpdateRuntime runtime;
     // One frame first: the pool is listed and the threads are woken once,
     // outside the timed loop.
-    runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter));
-    for (auto _ : state) runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter));
+    runtime.run(&scene.emitter, 1.0e-6, Vantrix::detail::readPassClock(scene.emitter));
+    for (auto _ : state) runtime.run(&scene.emitter, 1.0e-6, Vantrix::detail::readPassClock(scene.emitter));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void UpdateOnly(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    timeUpdate(state, *scene);
+}
+
+// The same with a charge point joined beside the gravity point.
+void UpdateWithChargePoint(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    Vantrix::ChargePoint charge;
+    charge.SetCharge(1e-6);
+    charge.SetPosition(0.0f, 10.0f, -50.0f);
+    Vantrix::Join(&scene->emitter, nullptr, &charge);
+    timeUpdate(state, *scene);
+}
+
+// The same with the gravity point's force lines recorded and drawn (null GL).
+void UpdateWithForceLines(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    Vantrix::EnableDevModeForce(&scene->earth);
+    timeUpdate(state, *scene);
+}
+
+// An update benchmark on the calling thread alone: CPU time, which other
+// load on the machine barely changes.
+template <void (*Update)(benchmark::State&)>
+void OneThread(benchmark::State& state) {
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::callingThreadOnly);
+    Update(state);
+    Vantrix::detail::testing::serveUpdatesWith(Vantrix::detail::testing::UpdateThreads::automatic);
+}
+
+// Frames of the emitter's own time with every particle of the pool in
+// flight, with regular emission due at every frame (which then finds no
+// free particle) or with the emitter deactivated.
+void timeFullPoolFrames(benchmark::State& state, bool emitting) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    bench::activateAllParticles(scene->emitter);
+    if (!emitting) scene->emitter.DeactivateEmitter();
+    // Past the emission interval: from then on nothing is emitted, so the
+    // emission clock is never restarted and emission is due at every frame.
+    scene->emitter.Advance(2.0);
+    for (auto _ : state) scene->emitter.Advance(1.0e-6);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void FullPoolEmitting(benchmark::State& state) { timeFullPoolFrames(state, true); }
+void FullPoolNotEmitting(benchmark::State& state) { timeFullPoolFrames(state, false); }
 
 // The same update with every slice on the calling thread: its CPU time is
 // the update's own cost, which other load on the machine barely changes.
@@ -209,6 +255,12 @@ BENCHMARK(FrameTotal)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)
 BENCHMARK(FrameTotalOneThread)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateWithChargePoint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateWithForceLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_TEMPLATE(OneThread, UpdateWithChargePoint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(OneThread, UpdateWithForceLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FullPoolEmitting)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FullPoolNotEmitting)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateOnlyOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateAndBatchedDraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateAndBatchedDrawOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -280,6 +332,16 @@ void printRatios(const bench::RatioReporter& r) {
                           r.seconds(std::string("UpdateFieldsFloor/") + n + "/real_time"),
                           r.seconds(std::string("UpdateOnly/") + n + "/real_time"), "");
     }
+    for (const char* n : {"10000", "100000", "1000000"}) {
+        const double update = r.seconds(std::string("UpdateOnly/") + n + "/real_time");
+        bench::printRatio(r, "update throughput with a charge point vs gravity alone, " + std::string(n), update,
+                          r.seconds(std::string("UpdateWithChargePoint/") + n + "/real_time"), "target >= 0.8");
+        bench::printRatio(r, "update throughput with force lines vs without, " + std::string(n), update,
+                          r.seconds(std::string("UpdateWithForceLines/") + n + "/real_time"), "target >= 0.5");
+    }
+    bench::printRatio(r, "frame with emission due, full pool / emission off, 1000000",
+                      r.seconds("FullPoolEmitting/1000000/real_time"), r.seconds("FullPoolNotEmitting/1000000/real_time"),
+                      "target <= 1.1");
     for (const char* n : {"1000", "10000", "100000", "1000000"}) {
         bench::printRatio(r, "BuildParticles / alloc+free records, " + std::string(n),
                           r.seconds(std::string("Build/") + n), r.seconds(std::string("AllocFree/") + n),

@@ -206,7 +206,7 @@ VANTRIX_OPERATOR void age(BlockLanes& l, const PassSettings& s) {
         const bool finite = l.life[j] != kInfiniteLife;
         const double aged = l.life[j] - dt;
         l.life[j] = finite ? aged : l.life[j];
-        l.lifeEnded[j] = finite & (aged <= 0.0) ? kYes : kNo;
+        l.lifeEnded[j] = (finite & (aged <= 0.0)) ? kYes : kNo;
     }
 }
 
