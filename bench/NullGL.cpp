@@ -11,6 +11,7 @@ void glColor4d(GLdouble, GLdouble, GLdouble, GLdouble) {}
 void glColor3f(GLfloat, GLfloat, GLfloat) {}
 void glGetFloatv(GLenum, GLfloat* params) { params[0] = 1.0f; }
 void glGetDoublev(GLenum, GLdouble* params) { params[0] = 0.0; }
+void glGetIntegerv(GLenum, GLint* params) { params[0] = 0; }
 void glPointSize(GLfloat) {}
 void glPushAttrib(GLbitfield) {}
 void glPopAttrib() {}

@@ -164,10 +164,10 @@ void UpdateAndBatchedDraw(benchmark::State& state) {
     Vantrix::detail::BatchedDraw batch;
     // One frame first: the arrays grow to the pool once, not in the timed loop.
     runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
-    batch.drawPlannedFrame(scene->emitter);
+    batch.drawPlannedFrame(scene->emitter, Vantrix::kBlendAlpha);
     for (auto _ : state) {
         runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
-        batch.drawPlannedFrame(scene->emitter);
+        batch.drawPlannedFrame(scene->emitter, Vantrix::kBlendAlpha);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

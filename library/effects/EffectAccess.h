@@ -11,6 +11,8 @@ struct EffectAccess {
     static const VelocityShape& velocityShape(const Emitter& e) { return e.velocityShape_; }
     static int drawMode(const Emitter& e) { return e.drawMode_; }
     static bool drawInactive(const Emitter& e) { return e.drawInactive_; }
+    static int blendMode(const Emitter& e) { return e.blendMode_; }
+    static bool drawSorted(const Emitter& e) { return e.drawSorted_; }
     static double maxTimeStep(const Emitter& e) { return e.maxTimeStep_; }
     static bool seeded(const Emitter& e) { return e.seeded_; }
     static unsigned long long seed(const Emitter& e) { return e.seed_; }

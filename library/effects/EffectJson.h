@@ -15,6 +15,7 @@ constexpr const char* kEffectFormatName = "vantrix effect";
 nlohmann::json numberToJson(double value);
 
 const char* drawModeName(int mode);
+const char* blendModeName(int mode);
 
 }  // namespace Vantrix::detail
 

@@ -316,6 +316,16 @@ void loadDrawInactive(Emitter& e, const json& v, const std::string& key) {
     setter(e.SetDrawInactive(boolean(v, key)), key);
 }
 
+void loadBlendMode(Emitter& e, const json& v, const std::string& key) {
+    const std::string name = v.is_string() ? v.get<std::string>() : "";
+    if (name != detail::blendModeName(kBlendAlpha) && name != detail::blendModeName(kBlendAdditive)) {
+        fail(kMalformed, key, "expected \"alpha\" or \"additive\"");
+    }
+    setter(e.SetBlendMode(name == detail::blendModeName(kBlendAdditive) ? kBlendAdditive : kBlendAlpha), key);
+}
+
+void loadDrawSorted(Emitter& e, const json& v, const std::string& key) { setter(e.SetDrawSorted(boolean(v, key)), key); }
+
 void loadMaxTimeStep(Emitter& e, const json& v, const std::string& key) {
     setter(e.SetMaxTimeStep(number(v, key)), key);
 }
@@ -350,6 +360,8 @@ const Setting kSettings[] = {
     {"manualBurst", loadManualBurst},
     {"drawMode", loadDrawMode},
     {"drawInactive", loadDrawInactive},
+    {"blendMode", loadBlendMode},
+    {"drawSorted", loadDrawSorted},
     {"maxTimeStep", loadMaxTimeStep},
 };
 

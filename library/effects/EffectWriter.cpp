@@ -18,6 +18,8 @@ nlohmann::json numberToJson(double value) {
 
 const char* drawModeName(int mode) { return mode == kDrawBatched ? "batched" : "immediate"; }
 
+const char* blendModeName(int mode) { return mode == kBlendAdditive ? "additive" : "alpha"; }
+
 }  // namespace detail
 
 namespace {
@@ -117,6 +119,8 @@ json effectOf(const Emitter& e) {
     }
     out["drawMode"] = detail::drawModeName(EffectAccess::drawMode(e));
     out["drawInactive"] = EffectAccess::drawInactive(e);
+    out["blendMode"] = detail::blendModeName(EffectAccess::blendMode(e));
+    out["drawSorted"] = EffectAccess::drawSorted(e);
     out["maxTimeStep"] = numberToJson(EffectAccess::maxTimeStep(e));
     return out;
 }

@@ -241,6 +241,8 @@ void Emitter::copyFrom(const Emitter& other) {
     velocityShape_ = other.velocityShape_;
     drawMode_ = other.drawMode_;
     drawInactive_ = other.drawInactive_;
+    blendMode_ = other.blendMode_;
+    drawSorted_ = other.drawSorted_;
     copyPrivateState(other);
     particleHead = particleIter = particleNew = nullptr;
     colorHead = colorIter = colorNew = nullptr;
@@ -281,6 +283,8 @@ void Emitter::takeFrom(Emitter& other) noexcept {
     velocityShape_ = other.velocityShape_;
     drawMode_ = other.drawMode_;
     drawInactive_ = other.drawInactive_;
+    blendMode_ = other.blendMode_;
+    drawSorted_ = other.drawSorted_;
     copyPrivateState(other);
     runtime_ = other.runtime_;
     other.runtime_ = nullptr;

@@ -107,18 +107,47 @@ VertexTarget BatchedDraw::target(bool devLines) {
     return t;
 }
 
-void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive) {
+void BatchedDraw::listBackToFront(const Emitter& emitter, bool drawInactive) {
+    // Eye-space z of a point: the third row of the column-major modelview.
+    // The view looks down -z, so the farthest has the most negative z. A GL
+    // that answers nothing leaves the identity.
+    double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    drawn_.clear();
+    for (Emitter::Particles* p = emitter.particleHead; p; p = p->next) {
+        if (drawInactive || p->active) drawn_.push_back(p);
+    }
+    depthOrder_.reset(drawn_.size());
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        const double* x = drawn_[i]->position;
+        const double eyeZ = m[2] * x[0] + m[6] * x[1] + m[10] * x[2] + m[14];
+        depthOrder_.put(i, static_cast<float>(-eyeZ));
+    }
+    depthOrder_.sortFarthestFirst();
+    backToFront_.resize(drawn_.size());
+    for (std::size_t i = 0; i < drawn_.size(); ++i) backToFront_[i] = drawn_[depthOrder_.index(i)];
+}
+
+void BatchedDraw::writeAndDraw(const Emitter& emitter, bool drawInactive, int blendMode, bool sorted) {
     plannedSlices_ = 0;
     RunSettings settings;
     settings.is2D = emitter.is2D;
     settings.drawInactive = drawInactive;
     settings.devLines = emitter.devModeVelAccel;
     // Counted at every draw: the client may have changed shapes by hand.
-    const RunSurvey survey = countGroups(emitter.particleHead, SIZE_MAX, settings);
-    reserve(survey.counts, emitter.is2D);
     SliceVertices whole;
-    whole.written = writeVertices(emitter.particleHead, survey.particles, settings, target(settings.devLines));
-    draw(emitter, &whole, 1);
+    RunSurvey survey;
+    if (sorted) {
+        listBackToFront(emitter, drawInactive);
+        survey = countGroups(backToFront_.data(), backToFront_.size(), settings);
+        reserve(survey.counts, emitter.is2D);
+        whole.written = writeVertices(backToFront_.data(), backToFront_.size(), settings, target(settings.devLines));
+    } else {
+        survey = countGroups(emitter.particleHead, SIZE_MAX, settings);
+        reserve(survey.counts, emitter.is2D);
+        whole.written = writeVertices(emitter.particleHead, survey.particles, settings, target(settings.devLines));
+    }
+    draw(emitter, &whole, 1, blendMode);
     leaveCurrentColor(survey.lastDrawn, settings.devLines);
 }
 
@@ -161,7 +190,7 @@ SliceVertices* BatchedDraw::planPass(const Emitter& emitter, bool drawInactive, 
     return planned_;
 }
 
-bool BatchedDraw::drawPlannedFrame(const Emitter& emitter) {
+bool BatchedDraw::drawPlannedFrame(const Emitter& emitter, int blendMode) {
     const int slices = plannedSlices_;
     plannedSlices_ = 0;
     if (slices == 0) return false;
@@ -170,12 +199,12 @@ bool BatchedDraw::drawPlannedFrame(const Emitter& emitter) {
         if (planned_[s].overflow) return false;
         if (planned_[s].lastDrawn) lastDrawn = planned_[s].lastDrawn;
     }
-    draw(emitter, planned_, slices);
+    draw(emitter, planned_, slices, blendMode);
     leaveCurrentColor(lastDrawn, emitter.devModeVelAccel);
     return true;
 }
 
-void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int count) const {
+void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int count, int blendMode) const {
     const std::size_t quadVertices = kQuadVertices * static_cast<std::size_t>(quadsPerParticle(emitter.is2D));
     GroupRuns points, textured, plain, lines;
     for (int s = 0; s < count; ++s) {
@@ -185,7 +214,7 @@ void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int 
         plain.add(slice.offset.plainQuads, slice.written.plainQuads, quadVertices);
         lines.add(slice.offset.lines, slice.written.lines, kLineVertices);
     }
-    const PassState saved = setUpPass(true);
+    const PassState saved = setUpPass(true, blendMode);
     if (points.total) drawPoints(pointPositions_.data(), pointColors_.data(), points, emitter.pointSize);
     if (textured.total) {
         drawTexturedQuads(texturedPositions_.data(), texturedColors_.data(), quadTexCoords_.data(), textured,

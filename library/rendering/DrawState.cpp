@@ -1,13 +1,21 @@
 #include "rendering/DrawState.h"
 
+#include <vantrix/Constants.h>
+
 #include <GL/gl.h>
 
 namespace Vantrix::detail {
 
-PassState setUpPass(bool clientArrays) {
+PassState setUpPass(bool clientArrays, int blendMode) {
     PassState saved;
     saved.blend = glIsEnabled(GL_BLEND);
-    if (!saved.blend) {
+    saved.additive = blendMode == kBlendAdditive;
+    if (saved.additive) {
+        glGetIntegerv(GL_BLEND_SRC, &saved.blendSrc);
+        glGetIntegerv(GL_BLEND_DST, &saved.blendDst);
+        if (!saved.blend) glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    } else if (!saved.blend) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -28,6 +36,7 @@ PassState setUpPass(bool clientArrays) {
 
 void restorePass(const PassState& saved) {
     if (saved.clientArrays) glPopClientAttrib();
+    if (saved.additive) glBlendFunc(static_cast<GLenum>(saved.blendSrc), static_cast<GLenum>(saved.blendDst));
     if (!saved.blend) glDisable(GL_BLEND);
     if (saved.depthTest) glEnable(GL_DEPTH_TEST);
 }

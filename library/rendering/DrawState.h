@@ -4,9 +4,12 @@
 //
 //   pass (around every draw)
 //     GL_BLEND         on for the pass, off again after, when the caller had
-//                      it off; glBlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA) set
-//                      only then (a caller's own function is kept, and the
-//                      pass's is left behind)
+//                      it off. Alpha blending (the default):
+//                      glBlendFunc(SRC_ALPHA, ONE_MINUS_SRC_ALPHA) set only
+//                      then (a caller's own function is kept, and the pass's
+//                      is left behind). Additive: glBlendFunc(SRC_ALPHA, ONE)
+//                      always, the caller's GL_BLEND_SRC and GL_BLEND_DST
+//                      read before and set again after
 //     GL_DEPTH_TEST    off for the pass, on again after, when the caller had
 //                      it on
 //     client arrays    batched only: glPush/PopClientAttrib(GL_CLIENT_VERTEX_
@@ -33,12 +36,16 @@ namespace Vantrix::detail {
 
 struct PassState {
     bool blend = false;
+    bool additive = false;
+    int blendSrc = 0;
+    int blendDst = 0;
     bool depthTest = false;
     bool clientArrays = false;
 };
 
-// Saves and sets up the pass's state; clientArrays for the batched draw.
-PassState setUpPass(bool clientArrays);
+// Saves and sets up the pass's state; clientArrays for the batched draw,
+// blendMode kBlendAlpha or kBlendAdditive.
+PassState setUpPass(bool clientArrays, int blendMode);
 void restorePass(const PassState& saved);
 
 struct PointState {

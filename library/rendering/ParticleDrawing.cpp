@@ -55,8 +55,8 @@ void drawVelocityAndAcceleration(const Emitter::Particles& p) {
     drawVectorLine(p.position, p.acceleration);
 }
 
-void drawImmediate(Emitter& emitter, bool drawInactive) {
-    const detail::PassState saved = detail::setUpPass(false);
+void drawImmediate(Emitter& emitter, bool drawInactive, int blendMode) {
+    const detail::PassState saved = detail::setUpPass(false, blendMode);
     for (emitter.particleIter = emitter.particleHead; emitter.particleIter;
          emitter.particleIter = emitter.particleIter->next) {
         const Emitter::Particles& p = *emitter.particleIter;
@@ -82,7 +82,7 @@ int Emitter::DrawParticles() {
 
 void Emitter::drawFrame(bool passWrote) {
     if (drawMode_ == kDrawBatched) {
-        if (passWrote && batch_ && batch_->drawPlannedFrame(*this)) {
+        if (passWrote && batch_ && batch_->drawPlannedFrame(*this, blendMode_)) {
             particleIter = nullptr;
             return;
         }
@@ -92,13 +92,13 @@ void Emitter::drawFrame(bool passWrote) {
         // is drawn the immediate way, which needs no memory.
         try {
             if (!batch_) batch_ = new detail::BatchedDraw();
-            batch_->writeAndDraw(*this, drawInactive_);
+            batch_->writeAndDraw(*this, drawInactive_, blendMode_, drawSorted_);
             particleIter = nullptr;
             return;
         } catch (const std::bad_alloc&) {
         }
     }
-    drawImmediate(*this, drawInactive_);
+    drawImmediate(*this, drawInactive_, blendMode_);
 }
 
 int Emitter::SetDrawMode(int mode) {
@@ -109,6 +109,17 @@ int Emitter::SetDrawMode(int mode) {
 
 int Emitter::SetDrawInactive(bool draw) {
     drawInactive_ = draw;
+    return 0;
+}
+
+int Emitter::SetBlendMode(int mode) {
+    if (mode != kBlendAlpha && mode != kBlendAdditive) return 1;
+    blendMode_ = mode;
+    return 0;
+}
+
+int Emitter::SetDrawSorted(bool sorted) {
+    drawSorted_ = sorted;
     return 0;
 }
 

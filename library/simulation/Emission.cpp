@@ -202,7 +202,8 @@ int Emitter::manualBurst() {
 bool Emitter::runUpdatePass(double seconds, bool writeVertices) {
     if (!runtime_) runtime_ = new detail::UpdateRuntime();
     detail::BatchedDraw* vertices = nullptr;
-    if (writeVertices && drawMode_ == kDrawBatched) {
+    // A sorted draw writes its vertices in depth order on the calling thread.
+    if (writeVertices && drawMode_ == kDrawBatched && !drawSorted_) {
         // Without the arrays the draw writes on the calling thread, or draws
         // the immediate way.
         if (!batch_) batch_ = new (std::nothrow) detail::BatchedDraw();

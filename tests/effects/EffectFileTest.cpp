@@ -128,6 +128,8 @@ void configureSparks(Emitter& e) {
     ASSERT_EQ(e.EnableAutoBurst(4.0, 25), 0);
     ASSERT_EQ(e.SetDrawMode(Vantrix::kDrawBatched), 0);
     e.SetDrawInactive(false);
+    ASSERT_EQ(e.SetBlendMode(Vantrix::kBlendAdditive), 0);
+    ASSERT_EQ(e.SetDrawSorted(true), 0);
     ASSERT_EQ(e.SetMaxTimeStep(0.02), 0);
 }
 
@@ -271,6 +273,8 @@ TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
         {"unknown shape kind", head + R"("velocityShape": {"kind": "cube"}})", 2, "velocityShape.kind"},
         {"missing member", head + R"("life": {"rate": 3}})", 2, "life.range"},
         {"late type error", head + R"("mass": [5, 5], "drawMode": 1})", 2, "drawMode"},
+        {"unknown blend mode", head + R"("blendMode": "multiply"})", 2, "blendMode"},
+        {"sorted not a switch", head + R"("drawSorted": 1})", 2, "drawSorted"},
         {"refused point size", head + R"("pointSize": 0})", 3, "pointSize"},
         {"refused life", head + R"("life": {"range": [0, 1]}})", 3, "life"},
         {"refused cone", head + R"("velocityShape": {"kind": "cone", "axis": [0,0,1], "halfAngleDegrees": 200, "speed": [1, 2]}})",

@@ -134,6 +134,19 @@ void glGetDoublev(GLenum pname, GLdouble* params)
         misuse();
 }
 
+// The additive blend mode reads the caller's blend function to put it back.
+void glGetIntegerv(GLenum pname, GLint* params)
+{
+    if (!stateCall())
+        return;
+    if (pname == GL_BLEND_SRC)
+        *params = GL_ONE;
+    else if (pname == GL_BLEND_DST)
+        *params = GL_ZERO;
+    else
+        misuse();
+}
+
 void glPointSize(GLfloat size)
 {
     if (!stateCall())

@@ -20,6 +20,10 @@ constexpr int kUpdateWorkers = 8;
 constexpr int kDrawImmediate = 0;  // per-particle immediate-mode calls; the default
 constexpr int kDrawBatched = 1;    // a few vertex-array draws per shape group
 
+// Blend modes of an emitter's draw (see Emitter::SetBlendMode).
+constexpr int kBlendAlpha = 0;     // source times alpha over what is there; the default
+constexpr int kBlendAdditive = 1;  // source times alpha added to what is there
+
 }  // namespace Vantrix
 
 #endif

@@ -309,6 +309,22 @@ public:
     // mode draws them, and the immediate mode makes no GL call at all for
     // them. Always 0.
     int SetDrawInactive(bool draw);
+    // How both draw modes blend: kBlendAlpha (the default) as described for
+    // DrawParticles, or kBlendAdditive, source times alpha added to what is
+    // there (glBlendFunc(GL_SRC_ALPHA, GL_ONE)), for fire, sparks and glows;
+    // blending is then on for the draw whatever the caller had, and the
+    // caller's enable and blend function are put back after it. Takes effect
+    // at the next draw. 1: any other value, nothing changed.
+    int SetBlendMode(int mode);
+    // In the batched mode, draws each shape group back to front: farthest
+    // first by eye-space depth, taken at each draw from the current modelview
+    // matrix (GL_MODELVIEW_MATRIX), particles at equal depth in pool order, so
+    // translucent particles of a group blend in the right order. The groups
+    // still follow one another (points, textured quads, plain quads), and the
+    // draw writes its vertices on the calling thread (not in the update's
+    // slices). The immediate mode draws in pool order either way. Off by
+    // default. Always 0.
+    int SetDrawSorted(bool sorted);
     // Copies the active particles of shape group `shape` (1 round points,
     // 2 textured quads, 3 plain quads) into out[0 .. capacity - 1] as they are
     // at the call, for a renderer of the client's own: in pool order, or with
@@ -437,6 +453,8 @@ private:
     detail::CopyScratch* copyScratch_ = nullptr;
     int drawMode_ = kDrawImmediate;
     bool drawInactive_ = true;
+    int blendMode_ = kBlendAlpha;
+    bool drawSorted_ = false;
 
     // The emitter's time base. On real time its clock is the counter plus
     // realOffset_ (0 unless Advance ran); on simulated time it is
