@@ -1,7 +1,7 @@
-// Library benchmarks with a GL that does nothing: pool construction, one
-// frame of the demo's scene (update and drawing), the update alone, the fixed
-// cost of a frame, a hand-written reference loop and the memory roof, all
-// reported as ratios from one run.
+// Library benchmarks with a GL that does nothing: pool and path line
+// construction, one frame of the demo's scene (update and drawing), the
+// update alone, the fixed cost of a frame, a hand-written reference loop and
+// the memory roof, all reported as ratios from one run.
 #include <benchmark/benchmark.h>
 
 #include <thread>
@@ -30,6 +30,22 @@ void Build(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+// A path line of n samples (5000 a second of life) on a fresh emitter.
+void BuildPathLine(benchmark::State& state) {
+    const auto n = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto emitter = std::make_unique<Vantrix::Emitter>();
+        emitter->SetParticleLife(n / 5000.0, n / 5000.0, 0.0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(emitter->BuildPathLine());
+        state.PauseTiming();
+        emitter.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // What the build cannot beat: one allocation and release per particle record.
@@ -250,6 +266,7 @@ void CreateJoin8Threads(benchmark::State& state) {
 }
 
 BENCHMARK(Build)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildPathLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllocFree)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameTotal)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameTotalOneThread)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -347,6 +364,8 @@ void printRatios(const bench::RatioReporter& r) {
                           r.seconds(std::string("Build/") + n), r.seconds(std::string("AllocFree/") + n),
                           std::string(n) == "1000000" ? "target <= 3" : "");
     }
+    bench::printRatio(r, "BuildPathLine of 100000 samples / 10 x of 10000 (1 when linear)",
+                      r.seconds("BuildPathLine/100000"), 10.0 * r.seconds("BuildPathLine/10000"), "");
     bench::printRatio(r, "fixed frame cost / create+join 8 threads", r.seconds("FixedFrame/real_time"),
                       r.seconds("CreateJoin8Threads/real_time"), "target <= 0.02");
     bench::printRatio(r, "fixed frame cost, worker pool woken / create+join 8 threads",

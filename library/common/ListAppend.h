@@ -5,12 +5,22 @@
 #ifndef VANTRIX_LIST_APPEND_H
 #define VANTRIX_LIST_APPEND_H
 
+#include <atomic>
+
 namespace Vantrix::detail {
+
+// Records stepped over by lastRecord since the process started, over all
+// lists and threads. The walk to the end is the one cost of an append that
+// grows with the list, so the tests read this to check that building a long
+// list stays linear without timing it.
+inline std::atomic<unsigned long long> recordsWalked{0};
 
 template <class Node>
 Node* lastRecord(Node* head) {
     Node* node = head;
-    while (node && node->next) node = node->next;
+    unsigned long long steps = 0;
+    for (; node && node->next; ++steps) node = node->next;
+    recordsWalked.fetch_add(steps, std::memory_order_relaxed);
     return node;
 }
 

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
 #include "FakeGL.h"
+#include "common/ListAppend.h"
 #include "ForceTestSupport.h"
 #include "emitter/AllocationCounter.h"
 
@@ -39,13 +39,6 @@ void expectWellLinked(const Emitter& emitter) {
     EXPECT_EQ(emitter.pathTail, last);
     EXPECT_EQ(emitter.pathNew, last);
     EXPECT_EQ(emitter.pathIter, last);
-}
-
-template <class Work>
-double secondsFor(Work work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool sameSample(const PathNode& a, const PathNode& b) {
@@ -400,34 +393,36 @@ TEST_F(PathLineTest, CopiedEmitterOwnsACopyOfThePath) {
     EXPECT_EQ(original.back()->next, nullptr);
 }
 
-// Appending within a build takes constant time, so long paths are cheap. The
-// best of three tries is timed, so that a busy machine does not fail the test.
-TEST_F(PathLineTest, LongPathsBuildAndDrawQuickly) {
+// Appending within a build takes constant time: a build walks the list once,
+// to find its end, however many samples it appends, and the draw makes one
+// glBegin per segment. Counted rather than timed, so that no load or
+// sanitizer can fail it; a walk per sample would step over some 5e9 records
+// in the longer path.
+TEST_F(PathLineTest, LongPathsBuildInOneWalkAndDrawInOnePass) {
+    using Vantrix::detail::recordsWalked;
     joinEarth();
-    double best = 1e9;
-    for (int attempt = 0; attempt < 3 && best >= 0.5; ++attempt) {
-        Emitter e;
-        e.SetParticleLife(2.0, 2.0, 0.0);
-        Vantrix::Join(&e, &earth, nullptr);
-        fakegl::reset();
-        const double seconds = secondsFor([&] {
-            e.BuildPathLine();
-            e.DrawPathLine(true);
-        });
-        EXPECT_EQ(fakegl::countOf("glBegin"), 9999u);
-        best = std::min(best, seconds);
-    }
-    EXPECT_LT(best, 0.5);
+    Emitter e;
+    e.SetParticleLife(2.0, 2.0, 0.0);
+    Vantrix::Join(&e, &earth, nullptr);
+    fakegl::reset();
+    unsigned long long before = recordsWalked;
+    e.BuildPathLine();
+    EXPECT_EQ(recordsWalked - before, 0u);
+    e.DrawPathLine(true);
+    EXPECT_EQ(nodesOf(e).size(), 10000u);
+    EXPECT_EQ(fakegl::countOf("glBegin"), 9999u);
 
-    // A quadratic append would take many seconds here.
-    best = 1e9;
-    for (int attempt = 0; attempt < 3 && best >= 1.0; ++attempt) {
-        Emitter longer;
-        longer.SetParticleLife(20.0, 20.0, 0.0);
-        best = std::min(best, secondsFor([&] { longer.BuildPathLine(); }));
-        EXPECT_EQ(nodesOf(longer).size(), 100000u);
-    }
-    EXPECT_LT(best, 1.0);
+    Emitter longer;
+    longer.SetParticleLife(20.0, 20.0, 0.0);
+    before = recordsWalked;
+    longer.BuildPathLine();
+    EXPECT_EQ(recordsWalked - before, 0u);
+    EXPECT_EQ(nodesOf(longer).size(), 100000u);
+    // A second path goes after the first: one walk over the first path.
+    before = recordsWalked;
+    longer.BuildPathLine();
+    EXPECT_EQ(recordsWalked - before, 100000u - 1u);
+    EXPECT_EQ(nodesOf(longer).size(), 200000u);
 }
 
 }  // namespace
