@@ -1,14 +1,14 @@
 // Building a large pool must take time in proportion to its size: appending
-// by walking the whole list would take hours for a million particles.
+// by walking the whole list would take hours for a million particles. The
+// walks are counted rather than timed, so that no load or sanitizer can fail
+// the test; the build's speed is the benchmark's (Build, AllocFree).
 #include <vantrix/Emitter.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <memory>
 
+#include "common/ListAppend.h"
 #include "emitter/ParticlePool.h"
 
 using Vantrix::Emitter;
@@ -27,64 +27,51 @@ constexpr int kPoolSize = 1000000;
 constexpr int kPoolSize = 1000000;
 #endif
 
-// Processor time, not wall time, so that other work on a busy machine does
-// not count; a quadratic build of this size would take hours.
-constexpr double kBoundSeconds = 10.0;
+// A pool of `size` particles of two shapes, with a sequence of three colours.
+std::unique_ptr<Emitter> configuredPool(int size) {
+    auto e = std::make_unique<Emitter>();
+    e->SetNextParticleColor(1.0, 0.0, 0.0, false);
+    e->SetNextParticleColor(-1.0, 1.0, 0.0, false);
+    e->SetNextParticleColor(0.0, 0.0, 1.0, false);
+    e->SetParticleLife(2.0, 3.0, 0.0);
+    e->SetParticleNumber(size);
+    e->SetParticleType1(2, size / 2);
+    e->SetParticleType2(1, 0);
+    return e;
+}
 
-struct Stopwatch {
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::clock_t processor = std::clock();
-
-    double wallSeconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    }
-    double processorSeconds() const { return static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC; }
-};
-
+// Every particle and every copy of the colour sequence is appended after the
+// record appended just before it, so no build walks a list at all. A small
+// pool goes first, so that a build that walks fails at once instead of
+// running for hours on the large one.
 TEST(PoolBuildTime, LargePoolBuildsInLinearTime) {
-    Vantrix::detail::nextThreadIndex = 0;
-    double buildSeconds = 0.0;
-    double buildWallSeconds = 0.0;
-    double releaseSeconds = 0.0;
-    {
-        auto emitter = std::make_unique<Emitter>();
-        Emitter& e = *emitter;
-        e.SetNextParticleColor(1.0, 0.0, 0.0, false);
-        e.SetNextParticleColor(-1.0, 1.0, 0.0, false);
-        e.SetNextParticleColor(0.0, 0.0, 1.0, false);
-        e.SetParticleLife(2.0, 3.0, 0.0);
-        e.SetParticleNumber(kPoolSize);
-        e.SetParticleType1(2, kPoolSize / 2);
-        e.SetParticleType2(1, 0);
-
-        const Stopwatch build;
-        ASSERT_EQ(e.BuildParticles(), 0);
-        buildSeconds = build.processorSeconds();
-        buildWallSeconds = build.wallSeconds();
+    using Vantrix::detail::recordsWalked;
+    for (const int size : {10000, kPoolSize}) {
+        SCOPED_TRACE(size);
+        Vantrix::detail::nextThreadIndex = 0;
+        const std::unique_ptr<Emitter> emitter = configuredPool(size);
+        const unsigned long long before = recordsWalked;
+        ASSERT_EQ(emitter->BuildParticles(), 0);
+        ASSERT_EQ(recordsWalked - before, 0u);
 
         int count = 0;
         int shapes[4] = {};
         bool roundRobin = true;
-        for (const Emitter::Particles* p = e.particleHead; p; p = p->next, ++count) {
+        bool coloursCopied = true;
+        for (const Emitter::Particles* p = emitter->particleHead; p; p = p->next, ++count) {
             ++shapes[p->type];
             roundRobin = roundRobin && p->threadIndex == count % 8;
+            int colours = 0;
+            for (const Vantrix::ColorNode* c = p->colorHead; c; c = c->next) ++colours;
+            coloursCopied = coloursCopied && colours == 3;
         }
-        EXPECT_EQ(count, kPoolSize);
+        EXPECT_EQ(count, size);
         EXPECT_TRUE(roundRobin);
-        EXPECT_EQ(shapes[2], kPoolSize / 2);
-        EXPECT_EQ(shapes[1], kPoolSize / 2);
-        EXPECT_EQ(e.particleNew->next, nullptr);
-
-        const Stopwatch release;
-        emitter.reset();
-        releaseSeconds = release.processorSeconds();
+        EXPECT_TRUE(coloursCopied);
+        EXPECT_EQ(shapes[2], size / 2);
+        EXPECT_EQ(shapes[1], size / 2);
+        EXPECT_EQ(emitter->particleNew->next, nullptr);
     }
-    std::printf("pool of %d particles: build %.3f s processor (%.3f s wall), release %.3f s processor\n",
-                kPoolSize, buildSeconds, buildWallSeconds, releaseSeconds);
-    RecordProperty("pool_size", kPoolSize);
-    RecordProperty("build_ms", static_cast<int>(buildSeconds * 1000.0));
-    EXPECT_LT(buildSeconds, kBoundSeconds);
-    EXPECT_LT(releaseSeconds, kBoundSeconds);
 }
 
 }  // namespace
