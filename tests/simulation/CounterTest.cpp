@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -30,17 +31,30 @@ protected:
     Vantrix::Emitter emitter;
 };
 
-TEST(CounterTest, ReadsOfTheRealClockAreSmallAndNonDecreasingAndLeaveTheStampAlone) {
+// The real counter is the process's steady clock: a read some milliseconds
+// after the start lies between the times taken just inside and just outside
+// the two calls, in milliseconds (ticks or seconds would miss by a factor of
+// a thousand or more). The bracket is one clock, so it holds however long the
+// thread waits in between.
+TEST(CounterTest, ReadsOfTheRealClockAreMillisecondsNonDecreasingAndLeaveTheStampAlone) {
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     Vantrix::Emitter emitter;
     long long stamp = 0;
+    const Clock::time_point beforeStart = Clock::now();
     ASSERT_EQ(emitter.StartCounter(&stamp), 0);
+    const Clock::time_point afterStart = Clock::now();
     const long long started = stamp;
+    while (Clock::now() - afterStart < std::chrono::milliseconds(5)) {
+    }
 
+    const Clock::time_point beforeRead = Clock::now();
     const double first = emitter.GetCounter(&stamp);
+    const Clock::time_point afterRead = Clock::now();
     const double second = emitter.GetCounter(&stamp);
 
-    EXPECT_GE(first, 0.0);
-    EXPECT_LT(first, 1000.0);  // milliseconds, not ticks or seconds
+    EXPECT_GE(first, milliseconds(beforeRead - afterStart));
+    EXPECT_LE(first, milliseconds(afterRead - beforeStart));
     EXPECT_GE(second, first);
     EXPECT_EQ(stamp, started);
 }
