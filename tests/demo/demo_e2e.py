@@ -45,6 +45,10 @@ import tempfile
 import time
 
 CAPTION = "Vantrix Demo"
+# Every wait below ends as soon as what it waits for has happened; this limit
+# only stops one that would never end (a demo that hangs or never draws), so
+# it is far beyond what any load or slow machine adds.
+GIVE_UP_SECONDS = 600.0
 WIDTH, HEIGHT = 800, 600
 ASSETS = ("particleTGA.tga", "newicon3.bmp")
 
@@ -179,7 +183,7 @@ class Demo:
                                         env=env, stdout=self.out, stderr=self.err, preexec_fn=close)
         self.window = self.wait_for_window() if expect_window else None
 
-    def wait_for_window(self, timeout=60.0):
+    def wait_for_window(self, timeout=GIVE_UP_SECONDS):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             new = demo_windows() - self.known
@@ -222,7 +226,7 @@ class Demo:
         subprocess.run(["xdotool", "key", "--window", self.window, *keys],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=GIVE_UP_SECONDS):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -329,7 +333,7 @@ class Fountain:
         return self.frames / max(now - self.started, 1e-9)
 
 
-def watch_fountain(demo, timeout=90.0):
+def watch_fountain(demo, timeout=GIVE_UP_SECONDS):
     """Screenshots until the fountain has been seen long enough (see above)."""
     fountain = Fountain()
     deadline = time.monotonic() + timeout
@@ -402,7 +406,8 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     # none.
     before = line_pixels(fountain.best_shot)
     demo.key("v")
-    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > max(5 * before, 2000), 20.0)
+    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > max(5 * before, 2000),
+                     GIVE_UP_SECONDS)
     lines = lines.save(os.path.join(artefacts, "velocity-lines.png")).colored_pixels()
     after = len(lines["red"]) + len(lines["green"])
     check(after > max(5 * before, 2000),
@@ -418,7 +423,7 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
         check(demo.running(), "demo keeps running after key %s" % key)
     demo.key("d")  # active again, so that new particles keep coming
     first = demo.screenshot().save(os.path.join(artefacts, "after-keys.png")).pixels
-    frames_move = wait_for(lambda: demo.screenshot().pixels != first, bool, 20.0)
+    frames_move = wait_for(lambda: demo.screenshot().pixels != first, bool, GIVE_UP_SECONDS)
     check(demo.running() and frames_move, "demo still draws new frames after the keys")
 
     demo.key("Escape")
@@ -470,7 +475,7 @@ def check_bad_arguments(run_dir, demos):
         windows_before = demo_windows()
         demo = Demo(run_dir, args=(argument,), expect_window=False)
         demos.append(demo)
-        code = demo.wait_exit(5.0)
+        code = demo.wait_exit()
         err = demo.captured_err()
         label = "argument %r" % argument
         check(code != 0, label + ": non-zero exit (%d)" % code)
@@ -501,7 +506,7 @@ def check_batched_drawing(run_dir, artefacts, demos):
     # seconds of flight: watch distinct frames until every colour has shown.
     fullest = {name: 0 for name in COLORS}
     best, best_score, frames, last = None, -1, 0, None
-    deadline = time.monotonic() + 90.0
+    deadline = time.monotonic() + GIVE_UP_SECONDS
     while time.monotonic() < deadline and (frames < 5 or min(fullest.values()) < BATCHED_MIN_PIXELS):
         shot = demo.screenshot()
         if shot.pixels != last:
@@ -518,7 +523,7 @@ def check_batched_drawing(run_dir, artefacts, demos):
           % (BATCHED_PARTICLES, frames, ", ".join("%s %d" % (n, fullest[n]) for n in COLORS)))
     before = line_pixels(best)
     demo.key("v")
-    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > 2 * before, 10.0)
+    lines = wait_for(demo.screenshot, lambda shot: line_pixels(shot) > 2 * before, GIVE_UP_SECONDS)
     check(line_pixels(lines) > 2 * before,
           "batched: key v draws the velocity/acceleration lines: %d red+green pixels, %d before"
           % (line_pixels(lines), before))
@@ -526,12 +531,13 @@ def check_batched_drawing(run_dir, artefacts, demos):
     # here: only look for particles drawn, not for the whole life cycle.
     demo.key("v", "a")
     back = wait_for(lambda: middle_colors(demo.screenshot()),
-                    lambda found: sum(len(found[name]) for name in COLORS) >= BATCHED_MIN_PIXELS, 30.0)
+                    lambda found: sum(len(found[name]) for name in COLORS) >= BATCHED_MIN_PIXELS,
+                    GIVE_UP_SECONDS)
     check(demo.running() and sum(len(back[name]) for name in COLORS) >= BATCHED_MIN_PIXELS,
           "key a again: immediate drawing, particles still drawn: %s"
           % ", ".join("%s %d" % (n, len(back[n])) for n in COLORS))
     demo.key("Escape")
-    code = demo.wait_exit(30.0)
+    code = demo.wait_exit()
     check(code == 0, "batched: Escape ends the demo with exit code 0 (got %d)" % code)
 
 

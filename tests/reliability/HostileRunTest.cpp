@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -347,10 +346,7 @@ TEST_F(HostileRunTest, LargePoolBuildsAndRuns)
     ManualClock clock;
     unsigned int texture = 1;
     Emitter emitter;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(reliability::configureDemoEmitter(emitter, &texture, kLargePool), 0);
-    const double buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "[ observed ] pool of " << kLargePool << " built in " << buildSeconds << " s\n";
     GravityPoint earth;
     reliability::configureEarth(earth);
     Vantrix::Join(&emitter, &earth, nullptr);

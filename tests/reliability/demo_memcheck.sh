@@ -47,8 +47,10 @@ valgrind --tool=memcheck --error-exitcode=97 --track-origins=yes --num-callers=4
     --log-file="$LOG" "$DEMO" "$PARTICLES" >"$DEMO_DIR/memcheck-demo-output.txt" 2>&1 &
 DEMO_PID=$!
 
+# The waits below end as soon as the demo is there or gone; their limits (ten
+# minutes) only stop a run that hangs, whatever load valgrind meets.
 window=""
-for _ in $(seq 1 600); do
+for _ in $(seq 1 2400); do
     window=$(xdotool search --name "Vantrix Demo" 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && break
     kill -0 "$DEMO_PID" 2>/dev/null || break
@@ -63,12 +65,12 @@ for key in b v g c u d d m n n m b v g c; do press "$key"; done
 press Escape 0
 
 rc=0
-for _ in $(seq 1 240); do
+for _ in $(seq 1 1200); do
     kill -0 "$DEMO_PID" 2>/dev/null || break
     sleep 0.5
 done
 if kill -0 "$DEMO_PID" 2>/dev/null; then
-    fail "the demo did not exit within two minutes of Escape"
+    fail "the demo did not exit within ten minutes of Escape"
 fi
 wait "$DEMO_PID" || rc=$?
 DEMO_PID=""

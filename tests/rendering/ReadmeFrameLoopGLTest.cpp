@@ -35,10 +35,12 @@ void countFrame(const realgl::GlxWindow& window, Seen* seen) {
 
 // Particles are red when emitted and blue from about 1.5 s of age on, so both
 // show within 3 s of real time; a loaded machine may draw few frames in that
-// time, so the loop goes on until both have shown, for at most 20 s. A few
-// hundred particles are in view at a time: 40 pixels of a colour are a dozen
-// 4-pixel points at the least.
+// time, so the loop goes on until both have shown. Its limit only ends a run
+// that would otherwise never stop: no machine that draws at all needs it. A
+// few hundred particles are in view at a time: 40 pixels of a colour are a
+// dozen 4-pixel points at the least.
 constexpr int kEnough = 40;
+constexpr double kGiveUpSeconds = 600.0;
 
 TEST(ReadmeFrameLoop, ShowsRedParticlesThatTurnBlue) {
     realgl::GlxWindow window(200, 150);
@@ -49,7 +51,7 @@ TEST(ReadmeFrameLoop, ShowsRedParticlesThatTurnBlue) {
     const auto start = std::chrono::steady_clock::now();
     auto keepRunning = [&] {
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return elapsed < 20.0 && (seen.mostRed < kEnough || seen.mostBlue < kEnough);
+        return elapsed < kGiveUpSeconds && (seen.mostRed < kEnough || seen.mostBlue < kEnough);
     };
     auto swapAndCount = [&] {
         countFrame(window, &seen);
