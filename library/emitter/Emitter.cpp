@@ -220,9 +220,11 @@ void Emitter::copyPrivateState(const Emitter& other) {
     realOffset_ = other.realOffset_;
     realAtLastAdvance_ = other.realAtLastAdvance_;
     maxTimeStep_ = other.maxTimeStep_;
+    maxSubSteps_ = other.maxSubSteps_;
     seeded_ = other.seeded_;
     seed_ = other.seed_;
     seedStreams_ = other.seedStreams_;
+    seededFirstFrameDone_ = other.seededFirstFrameDone_;
 }
 
 // A copy's particles go on with the seeded streams of the originals.

@@ -1,5 +1,6 @@
 #include <vantrix/Emitter.h>
 
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -119,14 +120,21 @@ void emitForThisFrame(Emitter& e) {
     }
 }
 
-// Emission for one frame, before the update.
-void emitFrame(Emitter& e) {
+// Emission for one frame, before the update; firstFrame: this frame takes
+// the first-call rule.
+void emitFrame(Emitter& e, bool firstFrame) {
     endDrainWhenPoolIsEmpty(e);
-    if (!firstGenerate) {
-        firstGenerate = true;
-        emitFirstOfProcess(e);
-    }
+    if (firstFrame) emitFirstOfProcess(e);
     emitForThisFrame(e);
+}
+
+// The largest burst the emitter can serve: its pool, or before the first
+// build the pool the next build makes; no limit while neither is known.
+long long poolCapacity(const Emitter& e) {
+    long long records = 0;
+    for (const Emitter::Particles* p = e.particleHead; p; p = p->next) ++records;
+    if (records > 0) return records;
+    return e.particleNumber > 0 ? e.particleNumber : LLONG_MAX;
 }
 
 }  // namespace
@@ -151,15 +159,17 @@ int Emitter::EnableAutoBurst(double burstsPerSecond, int count) {
     // A rate of 0 or NaN would never burst; a negative or infinite one would
     // burst every frame. Refused before the count is replaced.
     if (!(std::isfinite(burstsPerSecond) && burstsPerSecond > 0.0) || count < 0) return 3;
-    if (count != 0) {
-        autoBurstCount = count;
-    } else {
+    int burst = count;
+    if (count == 0) {
         // One pool per mean life, spread over the bursts of that time.
         const double perBurst = particleNumber / burstsPerSecond / ((particleLife[0] + particleLife[1]) / 2.0);
         // Truncated towards zero; a count no int can hold (a rate of 0, say) gives 0.
         const bool fitsInt = std::isfinite(perBurst) && std::fabs(perBurst) < 2147483647.0;
-        autoBurstCount = fitsInt ? static_cast<int>(perBurst) : 0;
+        burst = fitsInt ? static_cast<int>(perBurst) : 0;
     }
+    // Bursts are never partial: one larger than the pool would never fire.
+    if (burst > poolCapacity(*this)) return 3;
+    autoBurstCount = burst;
     if (autoBurst) return 2;
     autoBurstInterval = 1.0 / burstsPerSecond;
     autoBurst = true;
@@ -212,8 +222,19 @@ bool Emitter::runUpdatePass(double seconds, bool writeVertices) {
     return runtime_->run(this, seconds, detail::readPassClock(*this), vertices, drawInactive_);
 }
 
+bool Emitter::takeFirstFrameRule() {
+    const bool firstOfProcess = !firstGenerate;
+    firstGenerate = true;
+    if (!seeded_) return firstOfProcess;
+    // A seeded run keeps its own first frame, so that it replays the same
+    // whatever ran before it in the process.
+    const bool firstOfRun = !seededFirstFrameDone_;
+    seededFirstFrameDone_ = true;
+    return firstOfRun;
+}
+
 void Emitter::simulatedFrame(double seconds) {
-    emitFrame(*this);
+    emitFrame(*this, takeFirstFrameRule());
     restartTimer(*this, updateTimer);
     runUpdatePass(seconds, false);
 }
@@ -232,15 +253,22 @@ int Emitter::GenerateParticles() {
             simulatedTime_ = true;
             simulatedOrigin_ = updateTimer;
             simulatedSeconds_ = 0.0;
-            EmitterClock::runSteps(*this, frameTime, [this](double step) { simulatedFrame(step); });
+            const bool whole = EmitterClock::runSteps(*this, frameTime, [this](double step) { simulatedFrame(step); });
+            const long long reached = EmitterClock::read(*this).now;
             simulatedTime_ = false;
             updateTimer = reading.now;
+            if (!whole) {
+                // The time beyond the sub-step limit counts for nothing, as a
+                // pause would: the clock goes on from where the steps ended.
+                realOffset_ -= reading.now - reached;
+                updateTimer = reached;
+            }
             DrawParticles();
             return 0;
         }
     }
 
-    emitFrame(*this);
+    emitFrame(*this, takeFirstFrameRule());
     const detail::ClockReading reading = EmitterClock::read(*this);
     const double frameTime = reading.millisecondsSince(updateTimer) / 1000.0;
     reading.restart(updateTimer);
@@ -252,17 +280,25 @@ int Emitter::GenerateParticles() {
 int Emitter::Advance(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0) return 1;
     if (seconds == 0.0 || !particleHead) return 0;
+    if (!EmitterClock::canAdvance(*this, seconds)) return 2;
     EmitterClock::enterSimulated(*this);
     // Workers record force lines as usual; nothing of them is drawn.
     detail::ForceLineMute mute;
-    EmitterClock::runSteps(*this, seconds, [this](double step) { simulatedFrame(step); });
+    const bool whole = EmitterClock::runSteps(*this, seconds, [this](double step) { simulatedFrame(step); });
     realAtLastAdvance_ = detail::queryCounter();
-    return 0;
+    return whole ? 0 : 3;
 }
 
 int Emitter::SetMaxTimeStep(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0) return 1;
+    if (seconds > 0.0 && seconds < kShortestMaxTimeStep) return 2;
     maxTimeStep_ = seconds;
+    return 0;
+}
+
+int Emitter::SetMaxSubSteps(int count) {
+    if (count < 1) return 1;
+    maxSubSteps_ = count;
     return 0;
 }
 

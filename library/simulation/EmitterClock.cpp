@@ -63,6 +63,11 @@ void EmitterClock::enterSimulated(Emitter& e) {
     e.simulatedTime_ = true;
 }
 
+bool EmitterClock::canAdvance(const Emitter& e, double seconds) {
+    const double from = e.simulatedTime_ ? e.simulatedSeconds_ : 0.0;
+    return (from + seconds) * simulatedTicksPerMs(e) * 1000.0 <= kMaxSimulatedTicks;
+}
+
 void EmitterClock::enterReal(Emitter& e) {
     if (!e.simulatedTime_) return;
     const long long simulatedNow = read(e).now;

@@ -35,13 +35,18 @@ struct EmitterClock {
     // Back to real time: the clock goes on from the simulated time of the last
     // Advance plus the real time since that call.
     static void enterReal(Emitter& e);
+    // Whether simulated time can move on by seconds (from 0 when the emitter
+    // is on real time) and stay within what a stamp can hold.
+    static bool canAdvance(const Emitter& e, double seconds);
     // Moves simulated time by seconds.
     static void advanceSimulated(Emitter& e, double seconds) { e.simulatedSeconds_ += seconds; }
-    // Runs fn(stepSeconds) for each of the fewest equal steps no longer than
-    // the emitter's maximum time step that make up `seconds`, advancing the
-    // simulated clock before each; the clock ends at exactly `last` when given.
+    // Runs frame(stepSeconds) for each of the fewest equal steps no longer
+    // than the emitter's maximum time step that make up `seconds`, advancing
+    // the simulated clock before each. Where they would be more than the
+    // emitter's sub-step limit, runs that many steps of the maximum length
+    // only and returns false: the rest of `seconds` is not simulated.
     template <class Frame>
-    static void runSteps(Emitter& e, double seconds, Frame frame);
+    static bool runSteps(Emitter& e, double seconds, Frame frame);
 };
 
 // Number of equal steps no longer than maxStep that make up seconds (1 when
@@ -49,13 +54,19 @@ struct EmitterClock {
 double subStepCount(double seconds, double maxStep);
 
 template <class Frame>
-void EmitterClock::runSteps(Emitter& e, double seconds, Frame frame) {
-    const double steps = subStepCount(seconds, e.maxTimeStep_);
-    const double step = seconds / steps;
+bool EmitterClock::runSteps(Emitter& e, double seconds, Frame frame) {
+    double steps = subStepCount(seconds, e.maxTimeStep_);
+    double step = seconds / steps;
+    const bool whole = steps <= e.maxSubSteps_;
+    if (!whole) {
+        steps = e.maxSubSteps_;
+        step = e.maxTimeStep_;
+    }
     for (double i = 0; i < steps; ++i) {
         advanceSimulated(e, step);
         frame(step);
     }
+    return whole;
 }
 
 }  // namespace Vantrix::detail

@@ -102,13 +102,21 @@ public:
     // particle unless noted. Ranges are stored in argument order; a value is
     // drawn as element 1 + (element 0 - element 1) * fraction.
 
-    // Spawn box centre (m) and full edge lengths (m). Always 0. sizeZ is
-    // stored as 0.0 on a 2D emitter.
+    // Every setter below refuses a NaN or infinite argument (the z values of
+    // a 2D emitter too) with a code and changes nothing then.
+
+    // Spawn box centre (m) and full edge lengths (m). sizeZ is stored as 0.0
+    // on a 2D emitter. 1: a value NaN or infinite; 2: an edge length
+    // negative (checked in that order).
     int CreateEmitter(double x, double y, double z, double sizeX, double sizeY, double sizeZ);
-    int SetParticleMass(double first, double second);    // kg; always 0
-    int SetParticleCharge(double first, double second);  // C; always 0
-    int SetParticleRadius(double first, double second);  // m; always 0
-    // m/s per axis; the z range is stored as (0, 0) on a 2D emitter. Always 0.
+    // kg. 1: an end NaN or infinite; 2: an end negative.
+    int SetParticleMass(double first, double second);
+    // C, of either sign. 1: an end NaN or infinite.
+    int SetParticleCharge(double first, double second);
+    // m. 1: an end NaN or infinite; 2: an end negative.
+    int SetParticleRadius(double first, double second);
+    // m/s per axis; the z range is stored as (0, 0) on a 2D emitter.
+    // 1: a value NaN or infinite.
     int SetParticleVelocity(double x0, double x1, double y0, double y1, double z0, double z1);
     // Velocity shapes: while one is set, every particle reset from then on
     // (by BuildParticles, ResetParticles or the end of its life) gets a speed
@@ -133,44 +141,57 @@ public:
     // Back to the per-axis ranges of SetParticleVelocity (the default) for the
     // particles reset from now on. Always 0.
     int SetVelocityRanges();
-    // m/s² per axis; as SetParticleVelocity. Always 0.
+    // m/s² per axis; as SetParticleVelocity, with the same code 1.
     int SetParticleAcceleration(double x0, double x1, double y0, double y1, double z0, double z1);
     // Life range in seconds. (-1, -1) with rate > 0 means infinite life
-    // emitted at rate particles/s. 1: an end <= 0 that is not -1;
-    // 2: (-1, -1) with rate <= 0. A finite range after an infinite life is
-    // stored, but particles stay immortal.
+    // emitted at rate particles/s. Checked in this order: 1: an end <= 0
+    // that is not -1; 2: (-1, -1) with rate <= 0 (NaN too); 3: an end NaN,
+    // infinite, negative other than -1 or above kLongestTime, or the rate
+    // infinite (or NaN) whatever the ends. A finite range after an infinite
+    // life is stored, but particles stay immortal.
     int SetParticleLife(double first, double second, double rate);
     // Pool size used by the next BuildParticles; also resets the count not yet
-    // given to a group. Always 0.
+    // given to a group. 1: count negative.
     int SetParticleNumber(int count);
     // Shape (1 point, 2 textured quads, 3 plain quads) and particle count of
     // group 1, 2 or 3; count 0 takes every particle not yet given to a group.
-    // 1: bad shape, nothing stored; 2: more than the unassigned count (the
-    // shape is stored all the same). Takes effect at BuildParticles.
+    // Checked in this order: 1: bad shape; 3: count negative; nothing stored
+    // on either; 2: more than the unassigned count (the shape is stored all
+    // the same, the one refusal that changes something). Takes effect at
+    // BuildParticles. The shapes are kShapePoint, kShapeTexturedQuad and
+    // kShapeQuad (Constants.h).
     int SetParticleType1(int shape, int count);
     int SetParticleType2(int shape, int count);
     int SetParticleType3(int shape, int count);
-    // GL point size of shape-1 particles, read at every draw. 1: size <= 0.
+    // GL point size of shape-1 particles, read at every draw. 1: size <= 0
+    // or NaN; 2: size infinite.
     int SetParticlePointSize(float size);
     // The client's GL texture name for shape-2 particles, read through the
     // pointer at every draw; not owned, null accepted. Always 0.
     int SetParticleTexture(unsigned int* textureName);
     // seconds > 0 enables a fade of that length at the end of life; otherwise
-    // disables fading and keeps the stored time. Always 0.
+    // disables fading and keeps the stored time. 1: seconds NaN, infinite or
+    // above kLongestTime.
     int SetParticleFadeTime(double seconds);
-    // Seconds per colour step under infinite life. 1: seconds <= 0.
+    // Seconds per colour step under infinite life. 1: seconds <= 0 or NaN;
+    // 2: seconds above kLongestTime (+inf too).
     int SetParticleColorChangeTime(double seconds);
 
     // ---- Colour sequence. A component of exactly -1.0 is random: drawn once
     // when the colour is set (shared true) or per particle at each reset.
 
-    // Appends a colour. 1: a component below 0 while none is -1.
+    // Appends a colour. 1: a component below 0 while none is -1; 2: a
+    // component NaN or infinite; 3: no memory for the colour. Checked in
+    // that order.
     int SetNextParticleColor(double red, double green, double blue, bool shared);
     // Replaces colour colorIndex (from 0) in place; particles take it at their
-    // next reset. 1: colour refused as above; 2: colorIndex < 0; 3: no such colour.
+    // next reset. Checked in this order: 1: a component below 0 while none
+    // is -1; 2: colorIndex < 0; 3: no such colour; 4: a component NaN or
+    // infinite.
     int ChangeParticleColor(int colorIndex, double red, double green, double blue, bool shared);
     // Stores six colour components (-1 random) and a flag that nothing else
-    // reads; its one effect is fadeEnabled = fade. Always 0.
+    // reads; its one effect is fadeEnabled = fade. 1: a component NaN or
+    // infinite.
     int SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1,
                          bool fade, bool flag);
 
@@ -180,7 +201,8 @@ public:
     // starts the clocks. Adds fadeTime to the life range when fading is on.
     // 1: finite life range with an end <= 0, or group 1 has no shape;
     // 2: a life range with one end -1 whose second end is the greater;
-    // 3: no colour in the sequence or particleNumber < 1.
+    // 3: no colour in the sequence or particleNumber < 1; 4: the memory for
+    // the new records cannot be had (the emitter is left as it was).
     int BuildParticles();
     // Gives a particle of this emitter's pool fresh random properties (drawn
     // from the current ranges, velocity shape and box), its first colour
@@ -204,8 +226,11 @@ public:
     int GetEmitterState();     // 1 active, 0 inactive.
     // Bursts of count particles (0: worked out from the pool and mean life)
     // burstsPerSecond times a second. 1: manual bursts on; 3: burstsPerSecond
-    // is not a finite number above 0, or count < 0; 2: already on (the count
-    // is replaced all the same). Checked in that order.
+    // is not a finite number above 0, count < 0, or the count (given or worked
+    // out) is larger than the pool (the records built; before the first
+    // BuildParticles, particleNumber once set above 0), which a burst, never
+    // partial, could never fill; 2: already on (the count is replaced all the same).
+    // Checked in that order.
     int EnableAutoBurst(double burstsPerSecond, int count);
     int DisableAutoBurst();    // 1: not on. Emission resumes once no particle is active.
     // Bursts of count particles, one per manualBurst request. 1: automatic
@@ -217,7 +242,9 @@ public:
     int manualBurst();
     // One frame: emission, the update of all active particles by the seconds
     // since the previous frame (a frame longer than SetMaxTimeStep runs as
-    // sub-steps; Advance below says how the two mix), then DrawParticles. A pool of fewer than 4096
+    // sub-steps, at most SetMaxSubSteps of them: the time beyond is not
+    // simulated and the next frame measures from where the steps ended;
+    // Advance below says how the two mix), then DrawParticles. A pool of fewer than 4096
     // particles is updated on the calling thread; a larger one in slices on
     // the library's worker threads and the calling thread, and the call
     // returns when all are done. The update reads the counter once: every
@@ -250,23 +277,38 @@ public:
     // inactive particle's colorTimer is then 0 until it is emitted.
     // 0: done, also for seconds == 0 (nothing happens at all, as when paused)
     // and on an emitter never built (nothing happens); 1: seconds negative,
-    // NaN or infinite, nothing changed.
+    // NaN or infinite, nothing changed; 2: the emitter's simulated time (from
+    // its first Advance after GenerateParticles or BuildParticles) would pass
+    // what its clock holds, about 4e9 s in all (a timestamp passed as a time
+    // step, say), nothing changed; 3: the frame needed more sub-steps than
+    // SetMaxSubSteps allows: that many steps of SetMaxTimeStep's length ran
+    // and stay run, the rest of `seconds` was not simulated.
     int Advance(double seconds);
     // Longest frame run in one step. A frame (of GenerateParticles or
     // Advance) longer than this runs as the fewest equal sub-steps no longer
     // than it, each a full frame of emission and update, so that a long frame
     // puts the particles where shorter frames would; the cost grows with the
-    // number of sub-steps. GenerateParticles still draws once. 0 (the
-    // default) turns sub-steps off. 1: negative, NaN or infinite, nothing
-    // changed.
+    // number of sub-steps, and a frame is cut at SetMaxSubSteps of them.
+    // GenerateParticles still draws once. 0 (the default) turns sub-steps
+    // off. 1: negative, NaN or infinite; 2: above 0 but below
+    // kShortestMaxTimeStep (1 microsecond). Nothing changed on a refusal.
     int SetMaxTimeStep(double seconds);
+    // Most sub-steps one frame (of GenerateParticles or Advance) runs, so that
+    // the frame after a long pause (a debugger, a suspended machine) costs a
+    // bounded time: kDefaultMaxSubSteps (100) until set, some 0.3 s of one
+    // core's update at 10^5 particles on a current x86-64 machine. Time
+    // beyond them is not simulated (see Advance's code 3). Copies carry the
+    // limit. 1: count < 1, nothing changed.
+    int SetMaxSubSteps(int count);
     // From now on (including the next BuildParticles) every random draw of
     // this emitter, by its build, its resets on any thread and its random
     // colours, comes from the emitter's own stream, which depends only on the
     // seed: the same seed, configuration and sequence of Advance calls give
     // bit-identical particles whatever the number of threads. Setting a seed
     // restarts the stream. Copies carry the seed and the stream's position.
-    // Always 0.
+    // The first-call rule (one particle emitted at once) applies to the first
+    // frame after the seed is set, not to the first of the process, so a
+    // seeded run replays the same whatever ran before it. Always 0.
     int SetRandomSeed(unsigned long long seed);
 
     // ---- Drawing (the GL context must be current on the calling thread).
@@ -347,8 +389,13 @@ public:
     // ---- Path line preview.
 
     // Appends the path of an average particle under the joined gravity points,
-    // one sample per 0.0002 s of particleLife[0]. Its start velocity is the
-    // mean of the per-axis ranges, also while a velocity shape is set. Always 0.
+    // one sample per 0.0002 s of particleLife[0]. The path holds at most
+    // kMaxPathSamples samples (100 s of life, about 64 MB) however many
+    // builds append to it. Its start velocity is the mean of the per-axis
+    // ranges, also while a velocity shape is set. 0: done; 1: the life needs
+    // more samples than the path has room for: the first samples that fit
+    // were appended; 2: memory ran out: nothing appended, the path left as it
+    // was.
     int BuildPathLine();
     // Draws the path as white segments. 1: show is false; 2: no path built.
     int DrawPathLine(bool show);
@@ -427,6 +474,9 @@ private:
     friend struct detail::SeededDraws;
     friend struct detail::EffectAccess;
 
+    // Whether this frame takes the first-call rule: the first frame of the
+    // process, or on a seeded emitter the first since the seed was set.
+    bool takeFirstFrameRule();
     // One frame of emission and update on simulated time, `seconds` long.
     void simulatedFrame(double seconds);
     // With writeVertices in the batched mode, the pass's tasks also write the
@@ -465,12 +515,15 @@ private:
     long long realOffset_ = 0;
     long long realAtLastAdvance_ = 0;
     double maxTimeStep_ = 0.0;
+    int maxSubSteps_ = kDefaultMaxSubSteps;
 
     // The seeded random stream: draws outside particle resets take stream
     // numbers seedStreams_, seedStreams_ + 1, ...
     bool seeded_ = false;
     unsigned long long seed_ = 0;
     unsigned long long seedStreams_ = 0;
+    // A seeded emitter's own first-call rule has been applied since the seed was set.
+    bool seededFirstFrameDone_ = false;
 };
 
 // Body of update worker index (0..7): updates the active particles of emitter
