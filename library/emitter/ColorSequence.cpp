@@ -1,5 +1,8 @@
 #include <vantrix/Emitter.h>
 
+#include <new>
+
+#include "common/Finite.h"
 #include "emitter/ColorComponent.h"
 #include "common/ListAppend.h"
 #include "emitter/RandomSource.h"
@@ -30,8 +33,11 @@ void fillColor(ColorNode& color, double red, double green, double blue, bool sha
 
 int Emitter::SetNextParticleColor(double red, double green, double blue, bool shared) {
     if (colorRefused(red, green, blue)) return 1;
+    if (!detail::allFinite({red, green, blue})) return 2;
+    ColorNode* record = new (std::nothrow) ColorNode{};
+    if (!record) return 3;
     if (!isRandom(red) && !isRandom(green) && !isRandom(blue)) shared = false;
-    ColorNode* color = detail::appendRecord(colorHead, colorIter, colorNew);
+    ColorNode* color = detail::linkRecord(colorHead, colorIter, colorNew, record);
     const detail::SeededDraws draws(*this);
     fillColor(*color, red, green, blue, shared);
     ++colorCount;
@@ -46,6 +52,7 @@ int Emitter::ChangeParticleColor(int colorIndex, double red, double green, doubl
     ColorNode* color = colorHead;
     for (int i = 0; i < colorIndex && color; ++i) color = color->next;
     if (!color) return 3;
+    if (!detail::allFinite({red, green, blue})) return 4;
     const detail::SeededDraws draws(*this);
     fillColor(*color, red, green, blue, shared);
     return 0;
@@ -53,6 +60,7 @@ int Emitter::ChangeParticleColor(int colorIndex, double red, double green, doubl
 
 int Emitter::SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1, bool fade,
                               bool flag) {
+    if (!detail::allFinite({r0, r1, g0, g1, b0, b1})) return 1;
     const double given[6] = {r0, r1, g0, g1, b0, b1};
     const detail::SeededDraws draws(*this);
     for (int i = 0; i < 6; ++i) {

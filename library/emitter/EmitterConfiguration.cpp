@@ -1,7 +1,8 @@
 #include <vantrix/Emitter.h>
 
-#include <climits>
+#include <cmath>
 
+#include "common/Finite.h"
 #include "emitter/VelocityShape.h"
 
 namespace Vantrix {
@@ -27,6 +28,8 @@ void storeAxisRanges(double ranges[3][2], bool is2D, double x0, double x1, doubl
 }  // namespace
 
 int Emitter::CreateEmitter(double x, double y, double z, double sizeX, double sizeY, double sizeZ) {
+    if (!detail::allFinite({x, y, z, sizeX, sizeY, sizeZ})) return 1;
+    if (sizeX < 0.0 || sizeY < 0.0 || sizeZ < 0.0) return 2;
     emitterPosition[0] = x;
     emitterPosition[1] = y;
     emitterPosition[2] = z;
@@ -37,21 +40,27 @@ int Emitter::CreateEmitter(double x, double y, double z, double sizeX, double si
 }
 
 int Emitter::SetParticleMass(double first, double second) {
+    if (!detail::allFinite({first, second})) return 1;
+    if (first < 0.0 || second < 0.0) return 2;
     storeRange(particleMass, first, second);
     return 0;
 }
 
 int Emitter::SetParticleCharge(double first, double second) {
+    if (!detail::allFinite({first, second})) return 1;
     storeRange(particleCharge, first, second);
     return 0;
 }
 
 int Emitter::SetParticleRadius(double first, double second) {
+    if (!detail::allFinite({first, second})) return 1;
+    if (first < 0.0 || second < 0.0) return 2;
     storeRange(particleRadius, first, second);
     return 0;
 }
 
 int Emitter::SetParticleVelocity(double x0, double x1, double y0, double y1, double z0, double z1) {
+    if (!detail::allFinite({x0, x1, y0, y1, z0, z1})) return 1;
     storeAxisRanges(particleVelocity, is2D, x0, x1, y0, y1, z0, z1);
     return 0;
 }
@@ -72,9 +81,17 @@ int Emitter::SetVelocityRanges() {
 }
 
 int Emitter::SetParticleAcceleration(double x0, double x1, double y0, double y1, double z0, double z1) {
+    if (!detail::allFinite({x0, x1, y0, y1, z0, z1})) return 1;
     storeAxisRanges(particleAcceleration, is2D, x0, x1, y0, y1, z0, z1);
     return 0;
 }
+
+namespace {
+
+// A life end is -1 (infinite) or a time the emitter's clock can reach.
+bool lifeEndAccepted(double end) { return end == kInfiniteLife || (end >= 0.0 && end <= kLongestTime); }
+
+}  // namespace
 
 int Emitter::SetParticleLife(double first, double second, double rate) {
     const bool firstInfinite = (first == kInfiniteLife);
@@ -82,17 +99,20 @@ int Emitter::SetParticleLife(double first, double second, double rate) {
     if ((first <= 0.0 || second <= 0.0) && !firstInfinite && !secondInfinite) return 1;
     if (firstInfinite && secondInfinite) {
         if (!(rate > 0.0)) return 2;
+        if (!std::isfinite(rate)) return 3;
         infiniteLife = true;
         emissionRate = rate;
         storeRange(particleLife, kInfiniteLife, kInfiniteLife);
         return 0;
     }
+    if (!lifeEndAccepted(first) || !lifeEndAccepted(second) || !std::isfinite(rate)) return 3;
     // A finite range after an infinite life is stored, but infiniteLife stays.
     storeRange(particleLife, first, second);
     return 0;
 }
 
 int Emitter::SetParticleNumber(int count) {
+    if (count < 0) return 1;
     particleNumber = count;
     unassignedCount = count;
     return 0;
@@ -102,7 +122,8 @@ namespace {
 
 // Shape is stored before the count is checked, so a count refusal keeps it.
 int setGroup(Emitter& emitter, int group, int shape, int count) {
-    if (shape < 1 || shape > 3) return 1;
+    if (shape < kShapePoint || shape > kShapeQuad) return 1;
+    if (count < 0) return 3;
     emitter.particleType[group] = shape;
     if (count == 0) {
         emitter.particleTypeCount[group] = emitter.unassignedCount;
@@ -111,10 +132,7 @@ int setGroup(Emitter& emitter, int group, int shape, int count) {
     }
     if (emitter.unassignedCount < count) return 2;
     emitter.particleTypeCount[group] = count;
-    // A negative count gives particles back; past INT_MAX the sum stays there
-    // instead of overflowing.
-    const long long unassigned = static_cast<long long>(emitter.unassignedCount) - count;
-    emitter.unassignedCount = unassigned > INT_MAX ? INT_MAX : static_cast<int>(unassigned);
+    emitter.unassignedCount -= count;
     return 0;
 }
 
@@ -126,6 +144,7 @@ int Emitter::SetParticleType3(int shape, int count) { return setGroup(*this, 2, 
 
 int Emitter::SetParticlePointSize(float size) {
     if (!(size > 0.0f)) return 1;
+    if (!std::isfinite(size)) return 2;
     pointSize = size;
     return 0;
 }
@@ -136,6 +155,7 @@ int Emitter::SetParticleTexture(unsigned int* textureName) {
 }
 
 int Emitter::SetParticleFadeTime(double seconds) {
+    if (!(std::isfinite(seconds) && seconds <= kLongestTime)) return 1;
     if (seconds > 0.0) {
         fadeTime = seconds;
         fadeEnabled = true;
@@ -147,6 +167,7 @@ int Emitter::SetParticleFadeTime(double seconds) {
 
 int Emitter::SetParticleColorChangeTime(double seconds) {
     if (!(seconds > 0.0)) return 1;
+    if (!(seconds <= kLongestTime)) return 2;
     colorChangeTime = seconds;
     return 0;
 }

@@ -1,5 +1,8 @@
 #include <vantrix/ChargePoint.h>
 
+#include <cmath>
+
+#include "common/Finite.h"
 #include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
 #include "forces/PointMarker.h"
@@ -14,6 +17,7 @@ ChargePoint::~ChargePoint() = default;
 int ChargePoint::SetCharge(double coulombs) {
     // Written as "not greater than zero" so that NaN is refused as well.
     if (!(coulombs > 0.0)) return 1;
+    if (!std::isfinite(coulombs)) return 2;
     charge = coulombs;
     return 0;
 }
@@ -25,6 +29,7 @@ int ChargePoint::SetFieldType(int type) {
 }
 
 int ChargePoint::SetPosition(float x, float y, float z) {
+    if (!detail::allFinite({x, y, z})) return 1;
     position[0] = x;
     position[1] = y;
     position[2] = z;

@@ -1,5 +1,8 @@
 #include <vantrix/GravityPoint.h>
 
+#include <cmath>
+
+#include "common/Finite.h"
 #include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
 #include "forces/PointMarker.h"
@@ -13,11 +16,13 @@ GravityPoint::~GravityPoint() = default;
 int GravityPoint::SetMass(double kilograms) {
     // Written as "not greater than zero" so that NaN is refused as well.
     if (!(kilograms > 0.0)) return 1;
+    if (!std::isfinite(kilograms)) return 2;
     mass = kilograms;
     return 0;
 }
 
 int GravityPoint::SetPosition(float x, float y, float z) {
+    if (!detail::allFinite({x, y, z})) return 1;
     position[0] = x;
     position[1] = y;
     position[2] = z;

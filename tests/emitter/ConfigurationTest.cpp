@@ -16,7 +16,9 @@ void expectRange(const double range[2], double first, double second) {
     EXPECT_EQ(range[1], second);
 }
 
-TEST(Configuration, ScalarRangesAreStoredInArgumentOrderWithoutValidation) {
+// Stored in argument order; a negative mass or radius is refused with 2 (the
+// non-finite values are in the hostile setter tests).
+TEST(Configuration, ScalarRangesAreStoredInArgumentOrder) {
     using Setter = int (Emitter::*)(double, double);
     struct Case {
         double first;
@@ -31,8 +33,9 @@ TEST(Configuration, ScalarRangesAreStoredInArgumentOrderWithoutValidation) {
         for (const Case& c : {Case{1.0, 2.0}, Case{5.0, -3.0}, Case{-1.0, -1.0}, Case{0.0, 0.0}}) {
             SCOPED_TRACE(std::string(name) + " " + std::to_string(c.first) + ", " + std::to_string(c.second));
             Emitter e;
-            EXPECT_EQ((e.*access.first)(c.first, c.second), 0);
-            expectRange(e.*access.second, c.first, c.second);
+            const bool refused = std::string(name) != "charge" && (c.first < 0.0 || c.second < 0.0);
+            EXPECT_EQ((e.*access.first)(c.first, c.second), refused ? 2 : 0);
+            expectRange(e.*access.second, refused ? 0.0 : c.first, refused ? 0.0 : c.second);
         }
     }
 }
@@ -71,9 +74,10 @@ TEST(Configuration, SpawnBoxKeepsTheCentreAndFlattensOnlyTheDepthIn2D) {
     EXPECT_EQ(flat.emitterSize[2], 0.0);
 
     Emitter deep;
-    EXPECT_EQ(deep.CreateEmitter(1, -2, 3, -4, 0, 6), 0);
+    EXPECT_EQ(deep.CreateEmitter(1, -2, 3, 4, 0, 6), 0);
+    EXPECT_EQ(deep.CreateEmitter(9, 9, 9, -4, 0, 6), 2) << "a negative edge length";
     const double position[3] = {1, -2, 3};
-    const double size[3] = {-4, 0, 6};
+    const double size[3] = {4, 0, 6};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(deep.emitterPosition[k], position[k]);
         EXPECT_EQ(deep.emitterSize[k], size[k]);
@@ -99,7 +103,7 @@ TEST(Configuration, ParticleLifeCodesAndStoredValues) {
         {-1.0, -1.0, 50.0, 0, -1.0, -1.0, true, 50.0},
         {-1.0, 3.0, 0.0, 0, -1.0, 3.0, false, 0.0},
         {3.0, -1.0, 0.0, 0, 3.0, -1.0, false, 0.0},
-        {-1.0, -7.0, 0.0, 0, -1.0, -7.0, false, 0.0},
+        {-1.0, -7.0, 0.0, 3, 7.0, 8.0, false, 0.0},
         {2.0, 3.0, 9.0, 0, 2.0, 3.0, false, 0.0},
     };
     for (const Row& row : rows) {

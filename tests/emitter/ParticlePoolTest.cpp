@@ -101,10 +101,10 @@ TEST(BuildParticles, RefusalsReturnTheirCodeAndChangeNothing) {
              e.SetParticleFadeTime(1.0);
          },
          3},
-        {"negative pool size",
+        {"negative pool size (set by hand: the setter refuses it)",
          [](Emitter& e) {
              configureBuildable(e, 10);
-             e.SetParticleNumber(-5);
+             e.particleNumber = -5;
          },
          3},
     };

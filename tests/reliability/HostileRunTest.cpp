@@ -88,8 +88,8 @@ std::vector<Scenario> scenarios()
              e.SetParticleType1(2, 1);
          }},
         {"pool of 0", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleNumber(0); }, 3},
-        {"pool of -5", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleNumber(-5); }, 3},
-        {"pool of INT_MIN", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleNumber(INT_MIN); }, 3},
+        {"pool of -5, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleNumber(-5); }},
+        {"pool of INT_MIN, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleNumber(INT_MIN); }},
         {"negative and INT_MIN group counts",
          [](Emitter& e, GravityPoint&, ChargePoint&) {
              e.SetParticleNumber(kPool);
@@ -127,37 +127,31 @@ std::vector<Scenario> scenarios()
              g.SetPosition(0.0f, 0.0f, -25.0f);
              c.SetPosition(0.0f, 0.0f, -25.0f);
          }},
-        {"NaN box", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(kNaN, 0, kNaN, 1, kNaN, 1); },
-         0, false},
-        {"infinite box", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, kInf, 1, -kInf); },
-         0, false},
+        {"NaN box, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(kNaN, 0, kNaN, 1, kNaN, 1); }},
+        {"infinite box, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, kInf, 1, -kInf); }},
         {"box of DBL_MAX edges",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, DBL_MAX, DBL_MAX, DBL_MAX); }, 0,
          false},
         {"box of 1e300 edges with a centre at -1e300",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(-1e300, 0, -25, 1e300, 1, 1); }},
         {"negative box edges", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, -4, -4, -4); }},
-        {"NaN velocity", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kNaN, 0, 0, 0, 0, 0); },
-         0, false},
-        {"infinite velocity",
-         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kInf, kInf, 0, 0, 0, 0); }, 0, false},
+        {"NaN velocity, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kNaN, 0, 0, 0, 0, 0); }},
+        {"infinite velocity, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kInf, kInf, 0, 0, 0, 0); }},
         {"velocity of DBL_MAX",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(DBL_MAX, -DBL_MAX, 0, 0, 0, 0); }, 0,
          false},
         {"reversed and huge velocity ranges",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(1e10, -1e10, -1e12, 1e12, 5, -5); }},
-        {"NaN acceleration",
-         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleAcceleration(0, 0, kNaN, kNaN, 0, 0); }, 0,
-         false},
-        {"infinite acceleration",
-         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleAcceleration(-kInf, -kInf, 0, 0, 0, 0); }, 0,
-         false},
+        {"NaN acceleration, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleAcceleration(0, 0, kNaN, kNaN, 0, 0); }},
+        {"infinite acceleration, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleAcceleration(-kInf, -kInf, 0, 0, 0, 0); }},
         {"massless particles under the charge",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleMass(0.0, 0.0); }},
-        {"negative and NaN masses",
-         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleMass(-15.0, kNaN); }, 0, false},
-        {"infinite charges", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleCharge(kInf, -kInf); }, 0,
-         false},
+        {"negative and NaN masses, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleMass(-15.0, kNaN); }},
+        {"infinite charges, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleCharge(kInf, -kInf); }},
         {"huge charges", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleCharge(1.0, -1.0); }},
         {"NaN, negative and infinite radii",
          [](Emitter& e, GravityPoint&, ChargePoint&) {
@@ -201,24 +195,23 @@ std::vector<Scenario> scenarios()
          }},
         {"point size of +inf", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticlePointSize(HUGE_VALF); }},
         {"no texture", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleTexture(nullptr); }},
-        {"gravity point of infinite mass",
-         [](Emitter&, GravityPoint& g, ChargePoint&) { g.SetMass(kInf); }, 0, false},
+        {"gravity point of infinite mass, refused",
+         [](Emitter&, GravityPoint& g, ChargePoint&) { g.SetMass(kInf); }},
         {"gravity point of DBL_MAX mass close by",
          [](Emitter&, GravityPoint& g, ChargePoint&) {
              g.SetMass(DBL_MAX);
              g.SetPosition(0.0f, -1.0f, -25.0f);
          },
          0, false},
-        {"gravity point at NaN",
-         [](Emitter&, GravityPoint& g, ChargePoint&) { g.SetPosition(NAN, 0.0f, -25.0f); }, 0, false},
-        {"charge point of infinite charge, field type 2",
+        {"gravity point at NaN, refused",
+         [](Emitter&, GravityPoint& g, ChargePoint&) { g.SetPosition(NAN, 0.0f, -25.0f); }},
+        {"charge point of infinite charge, field type 2, refused",
          [](Emitter&, GravityPoint&, ChargePoint& c) {
              c.SetCharge(kInf);
              c.SetFieldType(2);
-         },
-         0, false},
-        {"charge point at infinity",
-         [](Emitter&, GravityPoint&, ChargePoint& c) { c.SetPosition(HUGE_VALF, 0.0f, 0.0f); }, 0, false},
+         }},
+        {"charge point at infinity, refused",
+         [](Emitter&, GravityPoint&, ChargePoint& c) { c.SetPosition(HUGE_VALF, 0.0f, 0.0f); }},
         {"automatic bursts at a NaN rate, worked-out count",
          [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{kNaN, 0, 50}},
         {"automatic bursts at rate 0, worked-out count",
@@ -237,13 +230,13 @@ std::vector<Scenario> scenarios()
          [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{0.75, 1, 0}},
         {"frames of no time", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 0.0},
         {"frames a million seconds long", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1e6},
-        {"2D emitter with hostile z values",
+        {"2D emitter with hostile z values, refused",
          [](Emitter& e, GravityPoint&, ChargePoint&) {
              e.CreateEmitter(0.0, 0.0, kNaN, 1.0, 1.0, kInf);
              e.SetParticleVelocity(1, -1, 1, -1, kNaN, kInf);
              e.SetParticleAcceleration(0, 0, 0, 0, -kInf, kNaN);
          },
-         0, false, 1.0 / 60.0, BurstSettings{}, 2},
+         0, true, 1.0 / 60.0, BurstSettings{}, 2},
     };
 }
 
@@ -324,17 +317,41 @@ TEST_F(HostileRunTest, EveryScenarioBuildsRunsAndDrawsWithinItsPool)
     }
 }
 
-// A life whose sample count no int holds makes no path line, the same as a
-// life shorter than one sample: capped, it would ask for 2^31 nodes.
-TEST_F(HostileRunTest, PathLineOfALifeBeyondAnyIntCountMakesNoSample)
+long long countSamples(const Emitter& emitter)
 {
-    for (double life : {kInf, DBL_MAX, 1e300, 1e6, 429497.0}) {
-        SCOPED_TRACE(reliability::describe(life));
+    long long samples = 0;
+    for (const Vantrix::PathNode* node = emitter.pathHead; node; node = node->next) ++samples;
+    return samples;
+}
+
+// However long the life, the path holds at most kMaxPathSamples samples (the
+// first 100 s of the path) and a build says when it cut the path there; a
+// life longer than any int count of samples (set by hand past the setter) too.
+TEST_F(HostileRunTest, PathLineOfALongLifeIsCutAtItsBound)
+{
+    struct Row {
+        double life;
+        int code;
+        long long samples;
+    };
+    const Row rows[] = {
+        {kInf, 1, Vantrix::kMaxPathSamples},  {DBL_MAX, 1, Vantrix::kMaxPathSamples},
+        {1e6, 1, Vantrix::kMaxPathSamples},   {3600.0, 1, Vantrix::kMaxPathSamples},
+        {100.0, 0, Vantrix::kMaxPathSamples}, {1.0, 0, 5000},
+        {kNaN, 0, 0},                         {-1.0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(reliability::describe(row.life));
         Emitter emitter;
-        emitter.SetParticleLife(life, 2.0, 0.0);
-        EXPECT_EQ(emitter.BuildPathLine(), 0);
-        EXPECT_EQ(emitter.pathHead, nullptr);
-        EXPECT_EQ(emitter.DrawPathLine(true), 2);
+        emitter.particleLife[0] = row.life;
+        EXPECT_EQ(emitter.BuildPathLine(), row.code);
+        EXPECT_EQ(countSamples(emitter), row.samples);
+        EXPECT_EQ(emitter.DrawPathLine(true), row.samples > 0 ? 0 : 2);
+        fakegl::clearCalls();
+        if (row.samples == Vantrix::kMaxPathSamples) {
+            EXPECT_EQ(emitter.BuildPathLine(), 1) << "a full path takes no more";
+            EXPECT_EQ(countSamples(emitter), row.samples);
+        }
     }
 }
 

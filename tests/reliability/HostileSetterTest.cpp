@@ -1,6 +1,7 @@
 // Every setter fed NaN, infinities, huge, negative and zero values: each call
 // returns the code of its contract, stores what the contract says it stores
-// (bit for bit where values are stored as given) and leaves the rest alone.
+// (bit for bit where values are stored as given) and leaves the rest alone;
+// a NaN or infinite argument is refused by every setter with nothing changed.
 // Run under AddressSanitizer and UndefinedBehaviorSanitizer, a call that
 // overflows an int or converts an out-of-range double fails the test too.
 
@@ -33,28 +34,32 @@ struct RangeSetter {
     const char* name;
     std::function<int(Emitter&, double, double)> set;
     std::function<const double*(const Emitter&)> range;
+    bool refusesNegative;  // with 2: a negative mass or radius means nothing
 };
 
-TEST(HostileSetterTest, ScalarRangesStoreAnyPairAsGiven)
+TEST(HostileSetterTest, ScalarRangesRefuseNonFiniteEndsAndMeaninglessNegativeOnes)
 {
     const std::vector<RangeSetter> setters = {
         {"SetParticleMass", [](Emitter& e, double a, double b) { return e.SetParticleMass(a, b); },
-         [](const Emitter& e) { return e.particleMass; }},
+         [](const Emitter& e) { return e.particleMass; }, true},
         {"SetParticleCharge", [](Emitter& e, double a, double b) { return e.SetParticleCharge(a, b); },
-         [](const Emitter& e) { return e.particleCharge; }},
+         [](const Emitter& e) { return e.particleCharge; }, false},
         {"SetParticleRadius", [](Emitter& e, double a, double b) { return e.SetParticleRadius(a, b); },
-         [](const Emitter& e) { return e.particleRadius; }},
+         [](const Emitter& e) { return e.particleRadius; }, true},
     };
     for (const RangeSetter& setter : setters) {
         for (const auto& [name, value] : hostileDoubles()) {
             SCOPED_TRACE(std::string(setter.name) + " with " + name);
-            Emitter emitter;
-            EXPECT_EQ(setter.set(emitter, value, 1.5), 0);
-            EXPECT_SAME_BITS(setter.range(emitter)[0], value);
-            EXPECT_SAME_BITS(setter.range(emitter)[1], 1.5);
-            EXPECT_EQ(setter.set(emitter, 1.5, value), 0);
-            EXPECT_SAME_BITS(setter.range(emitter)[0], 1.5);
-            EXPECT_SAME_BITS(setter.range(emitter)[1], value);
+            const int code = !std::isfinite(value) ? 1 : (setter.refusesNegative && value < 0.0) ? 2 : 0;
+            for (const bool valueFirst : {true, false}) {
+                Emitter emitter;
+                ASSERT_EQ(setter.set(emitter, 2.5, 0.5), 0);
+                EXPECT_EQ(valueFirst ? setter.set(emitter, value, 1.5) : setter.set(emitter, 1.5, value), code);
+                const double expected[2] = {code != 0 ? 2.5 : valueFirst ? value : 1.5,
+                                            code != 0 ? 0.5 : valueFirst ? 1.5 : value};
+                EXPECT_SAME_BITS(setter.range(emitter)[0], expected[0]);
+                EXPECT_SAME_BITS(setter.range(emitter)[1], expected[1]);
+            }
         }
     }
 }
@@ -65,7 +70,7 @@ struct AxisSetter {
     std::function<const double (*(const Emitter&))[2]> ranges;
 };
 
-TEST(HostileSetterTest, AxisRangesStoreAsGivenExceptTheZRangeOf2DEmitters)
+TEST(HostileSetterTest, AxisRangesRefuseNonFiniteValuesAndStoreTheRestAsGiven)
 {
     const std::vector<AxisSetter> setters = {
         {"SetParticleVelocity",
@@ -83,63 +88,91 @@ TEST(HostileSetterTest, AxisRangesStoreAsGivenExceptTheZRangeOf2DEmitters)
         for (const auto& [name, value] : hostileDoubles()) {
             for (int mode : {1, 2}) {
                 SCOPED_TRACE(std::string(setter.name) + " with " + name + ", mode " + std::to_string(mode));
+                const bool finite = std::isfinite(value);
                 Emitter emitter(mode);
-                EXPECT_EQ(setter.set(emitter, value, 1.0, 2.0, value, value, -value), 0);
+                ASSERT_EQ(setter.set(emitter, 7.0, 7.0, 7.0, 7.0, 7.0, 7.0), 0);
+                EXPECT_EQ(setter.set(emitter, value, 1.0, 2.0, value, value, -value), finite ? 0 : 1);
+                // Only the z values of a 2D emitter, stored as 0, are non-finite here.
+                EXPECT_EQ(setter.set(emitter, 1.0, 1.0, 1.0, 1.0, -value, value), finite ? 0 : 1)
+                    << "the z values of a 2D emitter are checked too";
+                EXPECT_EQ(setter.set(emitter, value, 1.0, 2.0, value, value, -value), finite ? 0 : 1);
                 const double (*ranges)[2] = setter.ranges(emitter);
-                EXPECT_SAME_BITS(ranges[0][0], value);
-                EXPECT_SAME_BITS(ranges[0][1], 1.0);
-                EXPECT_SAME_BITS(ranges[1][0], 2.0);
-                EXPECT_SAME_BITS(ranges[1][1], value);
-                EXPECT_SAME_BITS(ranges[2][0], mode == 2 ? 0.0 : value);
-                EXPECT_SAME_BITS(ranges[2][1], mode == 2 ? 0.0 : -value);
+                const double z = mode == 2 ? 0.0 : 7.0;
+                EXPECT_SAME_BITS(ranges[0][0], finite ? value : 7.0);
+                EXPECT_SAME_BITS(ranges[0][1], finite ? 1.0 : 7.0);
+                EXPECT_SAME_BITS(ranges[1][0], finite ? 2.0 : 7.0);
+                EXPECT_SAME_BITS(ranges[1][1], finite ? value : 7.0);
+                EXPECT_SAME_BITS(ranges[2][0], mode == 2 ? 0.0 : finite ? value : z);
+                EXPECT_SAME_BITS(ranges[2][1], mode == 2 ? 0.0 : finite ? -value : z);
             }
         }
     }
 }
 
-TEST(HostileSetterTest, SpawnBoxStoresAnyCentreAndSizeAsGiven)
+TEST(HostileSetterTest, SpawnBoxRefusesNonFiniteValuesAndNegativeEdges)
 {
     for (const auto& [name, value] : hostileDoubles()) {
         for (int mode : {1, 2}) {
             SCOPED_TRACE(std::string(name) + ", mode " + std::to_string(mode));
+            const bool finite = std::isfinite(value);
             Emitter emitter(mode);
-            EXPECT_EQ(emitter.CreateEmitter(value, 1.0, value, value, -value, value), 0);
-            EXPECT_SAME_BITS(emitter.emitterPosition[0], value);
-            EXPECT_SAME_BITS(emitter.emitterPosition[1], 1.0);
-            EXPECT_SAME_BITS(emitter.emitterPosition[2], value);  // kept in 2D too
-            EXPECT_SAME_BITS(emitter.emitterSize[0], value);
-            EXPECT_SAME_BITS(emitter.emitterSize[1], -value);
-            EXPECT_SAME_BITS(emitter.emitterSize[2], mode == 2 ? 0.0 : value);
+            ASSERT_EQ(emitter.CreateEmitter(5.0, 5.0, 5.0, 3.0, 3.0, 3.0), 0);
+            EXPECT_EQ(emitter.CreateEmitter(value, 1.0, value, 3.0, 3.0, 3.0), finite ? 0 : 1);
+            EXPECT_SAME_BITS(emitter.emitterPosition[0], finite ? value : 5.0);
+            EXPECT_SAME_BITS(emitter.emitterPosition[1], finite ? 1.0 : 5.0);
+            EXPECT_SAME_BITS(emitter.emitterPosition[2], finite ? value : 5.0);  // kept in 2D too
+
+            const int sizeCode = !finite ? 1 : value < 0.0 ? 2 : 0;
+            EXPECT_EQ(emitter.CreateEmitter(0.0, 0.0, 0.0, 3.0, 3.0, value), sizeCode)
+                << "the z edge of a 2D emitter is checked too";
+            EXPECT_EQ(emitter.CreateEmitter(0.0, 0.0, 0.0, value, 2.0, value), sizeCode);
+            EXPECT_SAME_BITS(emitter.emitterSize[0], sizeCode == 0 ? value : 3.0);
+            EXPECT_SAME_BITS(emitter.emitterSize[1], sizeCode == 0 ? 2.0 : 3.0);
+            EXPECT_SAME_BITS(emitter.emitterSize[2], mode == 2 ? 0.0 : sizeCode == 0 ? value : 3.0);
+            if (sizeCode != 0) {
+                EXPECT_SAME_BITS(emitter.emitterPosition[0], finite ? value : 5.0) << "a refusal keeps the centre";
+            }
         }
     }
 }
 
-TEST(HostileSetterTest, LifeRangeRefusesOnlyEndsAtOrBelowZeroAndRatelessInfiniteLife)
+// Codes 1 and 2 come first, as they did before non-finite values were
+// refused; 3 takes every NaN, infinity and end beyond the clock's reach.
+TEST(HostileSetterTest, LifeRangeRefusesEndsAtOrBelowZeroRatelessInfiniteLifeAndNonFiniteValues)
 {
     struct Row {
         double first, second, rate;
         int code;
         bool infinite;  // infiniteLife afterwards (fresh emitter)
     };
+    const double tiny = std::numeric_limits<double>::denorm_min();
     const Row rows[] = {
-        {kNaN, kNaN, 0.0, 0, false},          // NaN is not <= 0: stored as given
-        {kNaN, 2.0, kNaN, 0, false},
-        {kInf, kInf, 0.0, 0, false},
-        {DBL_MAX, DBL_MAX, 0.0, 0, false},
-        {DBL_MIN, 1e300, 0.0, 0, false},
+        {kNaN, kNaN, 0.0, 3, false},
+        {kNaN, 2.0, kNaN, 3, false},
+        {2.0, 3.0, kNaN, 3, false},          // the rate of a finite life is checked too
+        {2.0, 3.0, -kInf, 3, false},
+        {2.0, 3.0, -5.0, 0, false},           // and otherwise not read
+        {kInf, kInf, 0.0, 3, false},
+        {DBL_MAX, DBL_MAX, 0.0, 3, false},
+        {DBL_MIN, 1e300, 0.0, 3, false},
+        {Vantrix::kLongestTime, DBL_MIN, 0.0, 0, false},
+        {std::nextafter(Vantrix::kLongestTime, kInf), 2.0, 0.0, 3, false},
         {-kInf, 2.0, 0.0, 1, false},
         {2.0, -kInf, 0.0, 1, false},
         {-DBL_MAX, 2.0, 0.0, 1, false},
         {-0.0, 2.0, 0.0, 1, false},
         {2.0, -1e-300, 0.0, 1, false},
-        {-1.0, kNaN, 0.0, 0, false},           // one end -1: stored, refused only at the build
-        {kNaN, -1.0, 0.0, 0, false},
-        {-1.0, -kInf, 0.0, 0, false},
+        {-1.0, 3.0, 0.0, 0, false},           // one end -1: stored, refused only at the build
+        {-1.0, kNaN, 0.0, 3, false},
+        {kNaN, -1.0, 0.0, 3, false},
+        {-1.0, -kInf, 0.0, 3, false},
+        {-1.0, -5.0, 0.0, 3, false},
         {-1.0, -1.0, kNaN, 2, false},
         {-1.0, -1.0, -kInf, 2, false},
         {-1.0, -1.0, -0.0, 2, false},
-        {-1.0, -1.0, kInf, 0, true},
-        {-1.0, -1.0, std::numeric_limits<double>::denorm_min(), 0, true},
+        {-1.0, -1.0, kInf, 3, false},
+        {-1.0, -1.0, DBL_MAX, 0, true},
+        {-1.0, -1.0, tiny, 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("SetParticleLife(" + describe(row.first) + ", " + describe(row.second) + ", " +
@@ -163,24 +196,24 @@ TEST(HostileSetterTest, LifeRangeRefusesOnlyEndsAtOrBelowZeroAndRatelessInfinite
     }
 }
 
-TEST(HostileSetterTest, PoolSizeStoresAnyCount)
+TEST(HostileSetterTest, PoolSizeRefusesNegativeCounts)
 {
     for (int count : {INT_MIN, -200000, -1, 0, 1, 200000, INT_MAX}) {
         SCOPED_TRACE(count);
         Emitter emitter;
         emitter.SetParticleNumber(7);
         emitter.SetParticleType1(1, 3);
-        EXPECT_EQ(emitter.SetParticleNumber(count), 0);
-        EXPECT_EQ(emitter.particleNumber, count);
-        EXPECT_EQ(emitter.unassignedCount, count);
+        const bool accepted = count >= 0;
+        EXPECT_EQ(emitter.SetParticleNumber(count), accepted ? 0 : 1);
+        EXPECT_EQ(emitter.particleNumber, accepted ? count : 7);
+        EXPECT_EQ(emitter.unassignedCount, accepted ? count : 4);
         EXPECT_EQ(emitter.particleTypeCount[0], 3) << "the group counts are left as they are";
     }
 }
 
-// Counts are not validated: a negative count is stored and gives its
-// particles back to the unassigned count. Where that sum passes INT_MAX it
-// stays at INT_MAX instead of overflowing.
-TEST(HostileSetterTest, GroupsRefuseBadShapesAndCountsAboveTheUnassigned)
+// A bad shape (1) or a negative count (3) stores nothing; a count above the
+// unassigned one (2) stores the shape all the same.
+TEST(HostileSetterTest, GroupsRefuseBadShapesNegativeCountsAndCountsAboveTheUnassigned)
 {
     struct Row {
         int pool, shape, count;
@@ -193,20 +226,17 @@ TEST(HostileSetterTest, GroupsRefuseBadShapesAndCountsAboveTheUnassigned)
         {100, -1, 10, 1, 0, 0, 100},
         {100, 4, 10, 1, 0, 0, 100},
         {100, INT_MAX, 10, 1, 0, 0, 100},
+        {100, 4, -1, 1, 0, 0, 100},
         {100, 2, 101, 2, 2, 0, 100},
         {100, 2, INT_MAX, 2, 2, 0, 100},
         {100, 3, 100, 0, 3, 100, 0},
         {100, 3, 0, 0, 3, 100, 0},
-        {100, 1, -1, 0, 1, -1, 101},
-        {100, 1, -2147483547, 0, 1, -2147483547, INT_MAX},
-        {100, 1, INT_MIN, 0, 1, INT_MIN, INT_MAX},
-        {0, 1, INT_MIN, 0, 1, INT_MIN, INT_MAX},
-        {INT_MAX, 1, -1, 0, 1, -1, INT_MAX},
-        {-5, 1, 0, 0, 1, -5, 0},
-        {-5, 1, -10, 0, 1, -10, 5},
-        {-5, 1, -4, 2, 1, 0, -5},
-        {INT_MIN, 1, INT_MIN, 0, 1, INT_MIN, 0},
-        {INT_MIN, 1, -1, 2, 1, 0, INT_MIN},
+        {100, 1, -1, 3, 0, 0, 100},
+        {100, 1, INT_MIN, 3, 0, 0, 100},
+        {0, 1, INT_MIN, 3, 0, 0, 0},
+        {INT_MAX, 1, -1, 3, 0, 0, INT_MAX},
+        {INT_MAX, 1, INT_MAX, 0, 1, INT_MAX, 0},
+        {INT_MAX, 2, INT_MAX - 1, 0, 2, INT_MAX - 1, 1},
     };
     using GroupSetter = int (Emitter::*)(int, int);
     const GroupSetter groupSetters[3] = {&Emitter::SetParticleType1, &Emitter::SetParticleType2,
@@ -225,7 +255,7 @@ TEST(HostileSetterTest, GroupsRefuseBadShapesAndCountsAboveTheUnassigned)
     }
 }
 
-TEST(HostileSetterTest, PointSizeAcceptsOnlyPositiveSizes)
+TEST(HostileSetterTest, PointSizeAcceptsOnlyFinitePositiveSizes)
 {
     constexpr float fInf = std::numeric_limits<float>::infinity();
     struct Row {
@@ -234,7 +264,7 @@ TEST(HostileSetterTest, PointSizeAcceptsOnlyPositiveSizes)
     };
     const Row rows[] = {
         {std::numeric_limits<float>::quiet_NaN(), 1}, {-fInf, 1}, {-FLT_MAX, 1}, {-1.0f, 1}, {-0.0f, 1},
-        {0.0f, 1}, {std::numeric_limits<float>::denorm_min(), 0}, {FLT_MAX, 0}, {fInf, 0},
+        {0.0f, 1}, {std::numeric_limits<float>::denorm_min(), 0}, {FLT_MAX, 0}, {fInf, 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(describe(row.size));
@@ -244,51 +274,56 @@ TEST(HostileSetterTest, PointSizeAcceptsOnlyPositiveSizes)
     }
 }
 
-TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTime)
+TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTimeAndRefusesTimesBeyondTheClock)
 {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
         Emitter emitter;
         emitter.SetParticleFadeTime(3.0);
-        EXPECT_EQ(emitter.SetParticleFadeTime(value), 0);
-        const bool positive = value > 0.0;  // false for NaN
-        EXPECT_EQ(emitter.fadeEnabled, positive);
+        const bool refused = !(std::isfinite(value) && value <= Vantrix::kLongestTime);
+        EXPECT_EQ(emitter.SetParticleFadeTime(value), refused ? 1 : 0);
+        const bool positive = !refused && value > 0.0;
+        EXPECT_EQ(emitter.fadeEnabled, refused || positive);
         EXPECT_SAME_BITS(emitter.fadeTime, positive ? value : 3.0);
     }
 }
 
-TEST(HostileSetterTest, ColorChangeTimeAcceptsOnlyPositiveTimes)
+TEST(HostileSetterTest, ColorChangeTimeAcceptsOnlyPositiveTimesWithinTheClock)
 {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
         Emitter emitter;
-        const bool positive = value > 0.0;
-        EXPECT_EQ(emitter.SetParticleColorChangeTime(value), positive ? 0 : 1);
-        EXPECT_SAME_BITS(emitter.colorChangeTime, positive ? value : 0.0);
+        const int code = !(value > 0.0) ? 1 : value > Vantrix::kLongestTime ? 2 : 0;
+        EXPECT_EQ(emitter.SetParticleColorChangeTime(value), code);
+        EXPECT_SAME_BITS(emitter.colorChangeTime, code == 0 ? value : 0.0);
     }
 }
 
-TEST(HostileSetterTest, ColorsRefuseOnlyNegativeComponentsWithoutARandomOne)
+TEST(HostileSetterTest, ColorsRefuseNegativeComponentsWithoutARandomOneAndNonFiniteOnes)
 {
     struct Row {
         double r, g, b;
-        int code;
+        int code;        // of SetNextParticleColor
+        int changeCode;  // of ChangeParticleColor
     };
     const Row rows[] = {
-        {kNaN, kNaN, kNaN, 0}, {kInf, kInf, kInf, 0}, {DBL_MAX, 0.0, 1e300, 0},
-        {-kInf, 0.0, 0.0, 1},  {0.0, 0.0, -DBL_MAX, 1}, {-0.0, -0.0, -0.0, 0},
-        {-1e-300, 0.5, 0.5, 1}, {-kInf, -1.0, kNaN, 0},  {-1.0, -DBL_MAX, -kInf, 0},
+        {kNaN, kNaN, kNaN, 2, 4},    {kInf, kInf, kInf, 2, 4},      {DBL_MAX, 0.0, 1e300, 0, 0},
+        {-kInf, 0.0, 0.0, 1, 1},     {0.0, 0.0, -DBL_MAX, 1, 1},    {-0.0, -0.0, -0.0, 0, 0},
+        {-1e-300, 0.5, 0.5, 1, 1},   {-kInf, -1.0, kNaN, 2, 4},     {-1.0, -DBL_MAX, -kInf, 2, 4},
+        {0.5, kNaN, 0.5, 2, 4},      {-1.0, -DBL_MAX, -5.0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(describe(row.r) + ", " + describe(row.g) + ", " + describe(row.b));
         Emitter emitter;
         EXPECT_EQ(emitter.SetNextParticleColor(row.r, row.g, row.b, false), row.code);
         EXPECT_EQ(emitter.colorCount, row.code == 0 ? 1 : 0);
+        EXPECT_EQ(emitter.colorHead != nullptr, row.code == 0);
         EXPECT_EQ(emitter.SetNextParticleColor(0.1, 0.2, 0.3, false), 0);
-        EXPECT_EQ(emitter.ChangeParticleColor(0, row.r, row.g, row.b, true), row.code);
+        EXPECT_EQ(emitter.ChangeParticleColor(0, row.r, row.g, row.b, true), row.changeCode);
         ASSERT_NE(emitter.colorHead, nullptr);
-        if (row.code != 0) {
+        if (row.changeCode != 0) {
             EXPECT_EQ(emitter.colorHead->rgb[0], 0.1);
+            EXPECT_EQ(emitter.colorHead->rgb[1], 0.2);
             continue;
         }
         const double given[3] = {row.r, row.g, row.b};
@@ -315,23 +350,27 @@ TEST(HostileSetterTest, ChangeParticleColorRefusesIndicesOutsideTheSequence)
     EXPECT_EQ(emitter.colorCount, 1);
 }
 
-TEST(HostileSetterTest, SetParticleColorStoresAnySixComponents)
+TEST(HostileSetterTest, SetParticleColorRefusesNonFiniteComponentsAndStoresTheRest)
 {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
+        const bool finite = std::isfinite(value);
         Emitter emitter;
-        EXPECT_EQ(emitter.SetParticleColor(value, value, value, value, value, value, true, true), 0);
+        EXPECT_EQ(emitter.SetParticleColor(value, value, value, value, value, value, true, true), finite ? 0 : 1);
+        EXPECT_EQ(emitter.SetParticleColor(0.5, 0.5, 0.5, 0.5, 0.5, value, true, true), finite ? 0 : 1);
         for (int i = 0; i < 6; ++i) {
             const double stored = emitter.particleColor[i / 2][i % 2];
-            if (value == -1.0) {
+            const double expected = !finite ? 0.0 : i < 5 ? 0.5 : value;
+            if (expected == -1.0) {
                 EXPECT_TRUE(emitter.colorRandom[i / 2][i % 2]);
                 EXPECT_TRUE(stored >= 0.0 && stored < 1.0) << describe(stored);
             } else {
                 EXPECT_FALSE(emitter.colorRandom[i / 2][i % 2]);
-                EXPECT_SAME_BITS(stored, value);
+                EXPECT_SAME_BITS(stored, expected);
             }
         }
-        EXPECT_TRUE(emitter.fadeEnabled);
+        EXPECT_EQ(emitter.fadeEnabled, finite);
+        EXPECT_EQ(emitter.colorFlag, finite);
         EXPECT_EQ(emitter.fadeTime, 2.0);
     }
 }
@@ -353,9 +392,9 @@ struct BurstState {
     }
 };
 
-// A finite rate above 0 and a count from 0 up are taken as given; a count of 0
-// is worked out from the pool and the mean life.
-TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZero)
+// A finite rate above 0 and a count from 0 up to the pool are taken as
+// given; a count of 0 is worked out from the pool and the mean life.
+TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZeroToThePool)
 {
     struct Row {
         double rate;
@@ -364,7 +403,7 @@ TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZero
         double interval;
     };
     const Row rows[] = {
-        {DBL_MAX, INT_MAX, INT_MAX, 1.0 / DBL_MAX}, {DBL_MAX, 0, 0, 1.0 / DBL_MAX},
+        {DBL_MAX, 100, 100, 1.0 / DBL_MAX},         {DBL_MAX, 0, 0, 1.0 / DBL_MAX},
         {1e-300, 0, 0, 1.0 / 1e-300},               {1e-300, 1, 1, 1.0 / 1e-300},
         {0.75, 0, 66, 1.0 / 0.75},
     };
@@ -386,11 +425,12 @@ TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZero
 }
 
 // A rate of 0 or NaN would never burst, a negative or infinite one would emit
-// the whole free pool every frame, and a negative count means nothing: each
-// is refused with 3 and changes nothing, whether automatic bursts are off or
-// already on (where an accepted call would replace the count). Manual bursts
-// on still answer 1 first.
-TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkAndNegativeCounts)
+// the whole free pool every frame, a negative count means nothing, and a
+// burst larger than the pool of 100, given or worked out, would never fire:
+// each is refused with 3 and changes nothing, whether automatic bursts are
+// off or already on (where an accepted call would replace the count). Manual
+// bursts on still answer 1 first.
+TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkNegativeCountsAndBurstsBeyondThePool)
 {
     struct Row {
         double rate;
@@ -399,6 +439,7 @@ TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkAndNegativeCount
     const Row rows[] = {
         {kNaN, 50}, {kNaN, 0}, {-kNaN, 50}, {kInf, 50}, {kInf, 0}, {-kInf, 50}, {0.0, 0}, {0.0, 50},
         {-0.0, 7}, {-1.0, 50}, {-1.0, 0}, {-DBL_MAX, 1}, {0.75, -1}, {0.75, INT_MIN}, {kNaN, -1},
+        {0.75, 101}, {0.75, INT_MAX}, {0.25, 0},  // 0.25 a second over a mean life of 2 s: 200 a burst
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("EnableAutoBurst(" + describe(row.rate) + ", " + std::to_string(row.count) + ")");
@@ -410,6 +451,8 @@ TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkAndNegativeCount
         EXPECT_TRUE(BurstState(off) == offBefore);
 
         Emitter on;
+        on.SetParticleNumber(100);
+        on.SetParticleLife(2.0, 2.0, 0.0);
         ASSERT_EQ(on.EnableAutoBurst(2.0, 10), 0);
         const BurstState onBefore(on);
         EXPECT_EQ(on.EnableAutoBurst(row.rate, row.count), 3);
@@ -457,23 +500,23 @@ TEST(HostileSetterTest, ManualBurstsTakeCountsFromZeroAndRefuseNegativeOnes)
     }
 }
 
-TEST(HostileSetterTest, ForcePointsKeepTheirMassOrChargeUnlessGivenAPositiveOne)
+TEST(HostileSetterTest, ForcePointsKeepTheirMassOrChargeUnlessGivenAFinitePositiveOne)
 {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
-        const bool positive = value > 0.0;
+        const int code = !(value > 0.0) ? 1 : std::isinf(value) ? 2 : 0;
         GravityPoint gravity;
         gravity.SetMass(7.0);
-        EXPECT_EQ(gravity.SetMass(value), positive ? 0 : 1);
-        EXPECT_SAME_BITS(gravity.mass, positive ? value : 7.0);
+        EXPECT_EQ(gravity.SetMass(value), code);
+        EXPECT_SAME_BITS(gravity.mass, code == 0 ? value : 7.0);
         ChargePoint charge;
         charge.SetCharge(7.0);
-        EXPECT_EQ(charge.SetCharge(value), positive ? 0 : 1);
-        EXPECT_SAME_BITS(charge.charge, positive ? value : 7.0);
+        EXPECT_EQ(charge.SetCharge(value), code);
+        EXPECT_SAME_BITS(charge.charge, code == 0 ? value : 7.0);
     }
 }
 
-TEST(HostileSetterTest, ForcePointsStoreAnyPosition)
+TEST(HostileSetterTest, ForcePointsRefuseNonFinitePositionsAndStoreTheRest)
 {
     constexpr float fNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float fInf = std::numeric_limits<float>::infinity();
@@ -483,11 +526,16 @@ TEST(HostileSetterTest, ForcePointsStoreAnyPosition)
         ChargePoint charge(mode);
         EXPECT_EQ(gravity.is2D, mode == 2);
         EXPECT_EQ(charge.is2D, mode == 2);
-        EXPECT_EQ(gravity.SetPosition(fNaN, -fInf, FLT_MAX), 0);
-        EXPECT_EQ(charge.SetPosition(fNaN, -fInf, FLT_MAX), 0);
+        EXPECT_EQ(gravity.SetPosition(-FLT_MAX, 0.5f, FLT_MAX), 0);
+        EXPECT_EQ(charge.SetPosition(-FLT_MAX, 0.5f, FLT_MAX), 0);
+        const float refused[][3] = {{fNaN, 0.0f, 0.0f}, {0.0f, -fInf, 0.0f}, {0.0f, 0.0f, fInf}};
+        for (const float* given : refused) {
+            EXPECT_EQ(gravity.SetPosition(given[0], given[1], given[2]), 1);
+            EXPECT_EQ(charge.SetPosition(given[0], given[1], given[2]), 1);
+        }
         for (const float* position : {gravity.position, charge.position}) {
-            EXPECT_TRUE(std::isnan(position[0]));
-            EXPECT_EQ(position[1], -fInf);
+            EXPECT_EQ(position[0], -FLT_MAX);
+            EXPECT_EQ(position[1], 0.5f);
             EXPECT_EQ(position[2], FLT_MAX);  // z is kept in 2D too
         }
     }
