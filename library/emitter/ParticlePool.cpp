@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <new>
 
 #include "emitter/ColorComponent.h"
 #include "common/ListAppend.h"
@@ -83,6 +85,18 @@ int Emitter::BuildParticles() {
     if (const int refusal = lifeRefusal(*this)) return refusal;
     if (!colorHead || particleNumber < 1) return 3;
 
+    // Memory first, so that a build without it changes nothing. The new
+    // records come in one block each for particles and colour copies, in
+    // list order; the emitter's storage releases them.
+    const std::size_t count = static_cast<std::size_t>(particleNumber);
+    const std::size_t colors = colorSequenceLength(*this);
+    if (colors != 0 && count > SIZE_MAX / colors) return 4;
+    if (!poolStorage_) poolStorage_ = new (std::nothrow) detail::PoolStorage();
+    if (!poolStorage_) return 4;
+    Particles* records = nullptr;
+    ColorNode* colorRecords = nullptr;
+    if (!poolStorage_->addBlocks(count, count * colors, &records, &colorRecords)) return 4;
+
     if (fadeEnabled) {
         particleLife[0] += fadeTime;
         particleLife[1] += fadeTime;
@@ -104,14 +118,6 @@ int Emitter::BuildParticles() {
     for (int g = 0; g < 3; ++g) {
         groupSpacing[g] = particleTypeCount[g] > 0 ? particleNumber / particleTypeCount[g] : 0;
     }
-
-    // The new records come in one block each for particles and colour
-    // copies, in list order; the emitter's storage releases them.
-    if (!poolStorage_) poolStorage_ = new detail::PoolStorage();
-    const std::size_t count = static_cast<std::size_t>(particleNumber);
-    const std::size_t colors = colorSequenceLength(*this);
-    Particles* records = poolStorage_->allocateParticles(count);
-    ColorNode* colorRecords = poolStorage_->allocateColors(count * colors);
 
     Particles* firstNew = nullptr;
     for (std::size_t i = 0; i < count; ++i) {
@@ -189,6 +195,7 @@ int Emitter::ResetParticles(Particles* particle) {
 
 int Emitter::SetRandomSeed(unsigned long long seed) {
     detail::SeededDraws::seed(*this, seed);
+    seededFirstFrameDone_ = false;
     return 0;
 }
 

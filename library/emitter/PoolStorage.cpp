@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 namespace Vantrix::detail {
 
@@ -18,6 +19,32 @@ Emitter::Particles* PoolStorage::allocateParticles(std::size_t count) {
 ColorNode* PoolStorage::allocateColors(std::size_t count) {
     colorBlocks_.emplace_back(new ColorNode[count]());
     return colorBlocks_.back().get();
+}
+
+bool PoolStorage::addBlocks(std::size_t count, std::size_t colors, Emitter::Particles** particles,
+                            ColorNode** colorRecords) noexcept {
+    // Every allocation before the first change, so that a failure leaves
+    // both lists as they were; the pushes below fit the reserved room. The
+    // large blocks come from the non-throwing forms, which a sanitizer's
+    // allocator also answers with null instead of ending the process.
+    ParticleBlock block;
+    block.records.reset(new (std::nothrow) Emitter::Particles[count]());
+    block.resetCounts.reset(new (std::nothrow) std::uint32_t[count]());
+    std::unique_ptr<ColorNode[]> colorBlock(new (std::nothrow) ColorNode[colors]());
+    if (!block.records || !block.resetCounts || !colorBlock) return false;
+    block.count = count;
+    if (!particleBlocks_.empty()) block.firstPlace = particleBlocks_.back().firstPlace + particleBlocks_.back().count;
+    try {
+        particleBlocks_.reserve(particleBlocks_.size() + 1);
+        colorBlocks_.reserve(colorBlocks_.size() + 1);
+        *particles = block.records.get();
+        *colorRecords = colorBlock.get();
+        particleBlocks_.push_back(std::move(block));
+        colorBlocks_.push_back(std::move(colorBlock));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 std::uint32_t* PoolStorage::resetCount(const Emitter::Particles* particle, std::uint64_t* place) {

@@ -16,9 +16,16 @@ namespace Vantrix::detail {
 
 class PoolStorage {
 public:
-    // Value-initialised records, owned by this storage.
+    // Value-initialised records, owned by this storage; throw std::bad_alloc
+    // when the memory cannot be had.
     Emitter::Particles* allocateParticles(std::size_t count);
     ColorNode* allocateColors(std::size_t count);
+    // Both blocks at once, never throwing: a block of `count` particle
+    // records and one of `colors` colour records, with *particles and
+    // *colorRecords pointed at them. False, with the storage as it was, when
+    // the memory cannot be had.
+    bool addBlocks(std::size_t count, std::size_t colors, Emitter::Particles** particles,
+                   ColorNode** colorRecords) noexcept;
 
     // The count of seeded resets of a record of this storage, and its place
     // (from 0) in allocation order, which is the pool's list order; null for

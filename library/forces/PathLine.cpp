@@ -3,8 +3,8 @@
 
 #include <GL/gl.h>
 
-#include <climits>
 #include <cmath>
+#include <new>
 
 #include "common/ListAppend.h"
 
@@ -16,14 +16,31 @@ constexpr double kSampleInterval = 0.0002;  // seconds of life per sample
 double meanOf(const double range[2]) { return (range[0] + range[1]) / 2.0; }
 
 // One sample per interval of the first life bound; none for a life shorter
-// than one interval (or the infinite life -1), and none for a count that no
-// int holds (a life of +inf or beyond 429496 s): capping it at INT_MAX would
-// only ask for 2^31 nodes, an allocation no machine can serve.
-int sampleCount(double life) {
+// than one interval (or the infinite life -1). A life longer than the room
+// left in the path gives the room, and *cut says so.
+int sampleCount(double life, long long room, bool* cut) {
     const double samples = life / kSampleInterval;
-    if (!(samples >= 1.0 && samples < static_cast<double>(INT_MAX))) return 0;
+    *cut = samples > static_cast<double>(room);
+    if (*cut) return static_cast<int>(room);
+    if (!(samples >= 1.0)) return 0;
     return static_cast<int>(samples);
 }
+
+long long countSamples(const PathNode* head) {
+    long long samples = 0;
+    for (const PathNode* node = head; node; node = node->next) ++samples;
+    return samples;
+}
+
+// What a build changes of the emitter's path members, kept to put back when
+// memory runs out half way.
+struct PathMembers {
+    PathNode* head;
+    PathNode* iter;
+    PathNode* newest;
+    PathNode* tail;
+    ForceLink* gravityIter;
+};
 
 // v² = v0² + 2·a·s per axis, kept as a magnitude. Where the radicand is
 // negative there is no real speed left on that axis; it stops at 0.
@@ -36,7 +53,9 @@ double nextSpeed(double v, double a, double step) {
 
 int Emitter::BuildPathLine() {
     double t = 0.0;
-    const int samples = sampleCount(particleLife[0]);
+    bool cut = false;
+    const int samples = sampleCount(particleLife[0], kMaxPathSamples - countSamples(pathHead), &cut);
+    const PathMembers before = {pathHead, pathIter, pathNew, pathTail, gravityIter};
     double sxAccel = meanOf(particleAcceleration[0]);
     double syAccel = meanOf(particleAcceleration[1]);
     double szAccel = meanOf(particleAcceleration[2]);
@@ -48,8 +67,23 @@ int Emitter::BuildPathLine() {
     // Found once per build from the head; within the build the last node is
     // always the one just appended, so each append takes constant time.
     PathNode* last = detail::lastRecord(pathHead);
+    PathNode* const lastBefore = last;
     for (int i = 0; i < samples; ++i) {
-        PathNode* node = new PathNode{};
+        PathNode* node = new (std::nothrow) PathNode{};
+        if (!node) {
+            if (lastBefore) {
+                detail::deleteChain(lastBefore->next);
+                lastBefore->next = nullptr;
+            } else {
+                detail::deleteChain(pathHead);
+            }
+            pathHead = before.head;
+            pathIter = before.iter;
+            pathNew = before.newest;
+            pathTail = before.tail;
+            gravityIter = before.gravityIter;
+            return 2;
+        }
         pathNew = node;
         if (last) {
             last->next = node;
@@ -89,7 +123,7 @@ int Emitter::BuildPathLine() {
         node->next = nullptr;
     }
     pathTail = last;
-    return 0;
+    return cut ? 1 : 0;
 }
 
 int Emitter::ClearPathLine() {

@@ -7,8 +7,18 @@
 namespace {
 
 std::atomic<long long> live{0};
+std::atomic<unsigned long long> sizeLimit{0};
+std::atomic<long long> failingOrdinal{0};
+std::atomic<long long> sinceArmed{0};
+
+bool injectedFailure(std::size_t size) {
+    const long long ordinal = sinceArmed.fetch_add(1, std::memory_order_relaxed) + 1;
+    const unsigned long long limit = sizeLimit.load(std::memory_order_relaxed);
+    return (limit != 0 && size > limit) || ordinal == failingOrdinal.load(std::memory_order_relaxed);
+}
 
 void* allocate(std::size_t size) {
+    if (injectedFailure(size)) throw std::bad_alloc();
     void* memory = std::malloc(size ? size : 1);
     if (!memory) throw std::bad_alloc();
     live.fetch_add(1, std::memory_order_relaxed);
@@ -25,6 +35,12 @@ void release(void* memory) noexcept {
 
 namespace VantrixTest {
 long long liveAllocations() { return live.load(std::memory_order_relaxed); }
+void failAllocationsAbove(unsigned long long bytes) { sizeLimit.store(bytes, std::memory_order_relaxed); }
+void failAllocationNumber(long long ordinal) {
+    sinceArmed.store(0, std::memory_order_relaxed);
+    failingOrdinal.store(ordinal, std::memory_order_relaxed);
+}
+long long allocationsSinceArmed() { return sinceArmed.load(std::memory_order_relaxed); }
 }  // namespace VantrixTest
 
 void* operator new(std::size_t size) { return allocate(size); }
