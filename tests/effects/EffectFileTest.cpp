@@ -318,19 +318,23 @@ TEST(EffectFileTest, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(Vantrix::SaveEffect(e, nullptr), 1);
 }
 
-// Values JSON has no number for survive the trip as words.
-TEST(EffectFileTest, InfinitiesAndNaNRoundTrip) {
+// Values JSON has no number for are written as words; the setters refuse
+// them, so loading them back is refused (3) with the key named and nothing
+// changed. They can only have been set by hand on the members.
+TEST(EffectFileTest, InfinitiesAndNaNAreWrittenAndRefusedOnLoad) {
     Emitter original;
-    original.SetParticleMass(std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity());
-    original.SetParticleCharge(std::numeric_limits<double>::quiet_NaN(), 1.0);
+    original.particleMass[0] = std::numeric_limits<double>::infinity();
+    original.particleMass[1] = -std::numeric_limits<double>::infinity();
+    original.particleCharge[0] = std::numeric_limits<double>::quiet_NaN();
+    original.particleCharge[1] = 1.0;
     TempFile file;
     ASSERT_EQ(Vantrix::SaveEffect(original, file.path()), 0);
     Emitter loaded;
     std::string error;
-    ASSERT_EQ(Vantrix::LoadEffect(loaded, file.path(), &error), 0) << error;
-    EXPECT_TRUE(sameBits(original.particleMass, loaded.particleMass));
-    EXPECT_TRUE(std::isnan(loaded.particleCharge[0]));
-    EXPECT_EQ(loaded.particleCharge[1], 1.0);
+    EXPECT_EQ(Vantrix::LoadEffect(loaded, file.path(), &error), 3);
+    EXPECT_NE(error.find("mass"), std::string::npos) << error;
+    EXPECT_EQ(loaded.particleMass[0], 0.0);
+    EXPECT_EQ(loaded.particleCharge[1], 0.0);
 }
 
 // Every effect file the demo ships loads, builds and flies.
