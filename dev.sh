@@ -122,7 +122,7 @@ run_tests() {
     log "Demo under valgrind memcheck"
     tests/reliability/demo_memcheck.sh "$ROOT/build/demo/vantrixdemo"
 
-    log "Fuzzing the TGA loader for ${VANTRIX_FUZZ_SECONDS:-60} s"
+    log "Fuzzing the TGA loader, the effect reader and the library interface for ${VANTRIX_FUZZ_SECONDS:-60} s each"
     tests/fuzz/run_fuzz.sh "$ROOT/build-fuzz"
 
     log "Library only, without the test, benchmark and demo packages; install; build the example client"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the TGA loader and of the effect file reader
-# with clang (AddressSanitizer and UndefinedBehaviorSanitizer, against the
+# Builds the libFuzzer targets of the TGA loader, of the effect file reader
+# and of the library's interface (sequences of public calls with hostile
+# arguments) with clang (AddressSanitizer and UndefinedBehaviorSanitizer, against the
 # recording GL fake), replays each one's kept regression inputs, then fuzzes
 # each for a bounded time from its seed corpus. Exits non-zero on a build
 # failure, a crash, a sanitizer report, a broken promise (see the targets'
@@ -41,7 +42,11 @@ fuzz_target() {  # fuzz_target NAME WHAT SEEDS SOURCES...
     "$CXX_FUZZ" "${FLAGS[@]}" "$@" "${FAKE_GL[@]}" -o "$fuzzer" -pthread
     rm -rf "$artifacts"
     mkdir -p "$corpus" "$artifacts"
-    local common=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -max_len=4096
+    # TARGET_ASAN_OPTIONS and TARGET_TIMEOUT (seconds an input may take),
+    # when set for the call, replace ASAN_OPTIONS and the 10 s timeout.
+    local ASAN_OPTIONS=${TARGET_ASAN_OPTIONS:-$ASAN_OPTIONS}
+    export ASAN_OPTIONS
+    local common=(-rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout="${TARGET_TIMEOUT:-10}" -max_len=4096
                   -artifact_prefix="$artifacts/")
     local regressions=("$ROOT/tests/fuzz/regressions/$name"/*)
     if [ -e "${regressions[0]}" ]; then
@@ -73,4 +78,17 @@ mkdir -p "$EFFECT_SEEDS"
 cp "$ROOT"/demo/effects/*.json "$EFFECT_SEEDS"/
 mapfile -t LIBRARY < <(find "$ROOT/library" -name '*.cpp' | sort)
 fuzz_target load_effect_fuzzer LoadEffect "$EFFECT_SEEDS" "$ROOT/tests/fuzz/LoadEffectFuzzer.cpp" "${LIBRARY[@]}" \
+    -DVANTRIX_BUILDING
+
+# The interface: a byte stream read as calls over a small pool of objects.
+# Its seed starts from the sound scene and runs frames. A pool of INT_MAX
+# particles asks for some 700 GB: the sanitizer's allocator is made to
+# refuse any block above 1 GB (as a real machine refuses the 700 GB), with
+# null rather than a report, and the library must answer with its code.
+API_SEEDS="$BUILD/seeds-api"
+rm -rf "$API_SEEDS"
+mkdir -p "$API_SEEDS"
+printf '\x01\x00\x1d\x01\x00\x1d\x01\x01\x1d\x01\x00\x21\x09\x00\x1d\x02' >"$API_SEEDS/sound-scene-frames"
+TARGET_ASAN_OPTIONS="$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=1024" TARGET_TIMEOUT=60 \
+    fuzz_target api_fuzzer "the library interface" "$API_SEEDS" "$ROOT/tests/fuzz/ApiFuzzer.cpp" "${LIBRARY[@]}" \
     -DVANTRIX_BUILDING
