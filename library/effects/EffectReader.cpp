@@ -185,14 +185,21 @@ void loadParticles(Emitter& e, const json& v, const std::string& key) {
 
 void loadGroups(Emitter& e, const json& v, const std::string& key) {
     if (!v.is_array() || v.size() > 3) fail(kMalformed, key, "expected an array of at most 3 groups");
-    int (Emitter::*const setGroup[3])(int, int) = {&Emitter::SetParticleType1, &Emitter::SetParticleType2,
-                                                    &Emitter::SetParticleType3};
+    // A switch rather than an array of member pointers: UBSan in g++ 12 misreads
+    // the index into such an array and reports it out of bounds.
+    const auto setGroup = [&e](std::size_t g, int shape, int count) {
+        switch (g) {
+            case 0: return e.SetParticleType1(shape, count);
+            case 1: return e.SetParticleType2(shape, count);
+            default: return e.SetParticleType3(shape, count);
+        }
+    };
     for (std::size_t g = 0; g < v.size(); ++g) {
         const std::string at = key + "[" + std::to_string(g) + "]";
         object(v[g], at, {"shape", "count"});
         const int shape = static_cast<int>(integer(required(v[g], at, "shape"), at + ".shape", INT_MIN, INT_MAX));
         const int count = static_cast<int>(integer(required(v[g], at, "count"), at + ".count", INT_MIN, INT_MAX));
-        setter((e.*setGroup[g])(shape, count), at);
+        setter(setGroup(g, shape, count), at);
     }
 }
 
