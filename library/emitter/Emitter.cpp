@@ -1,11 +1,9 @@
 #include <vantrix/Emitter.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstddef>
 #include <ctime>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -19,82 +17,60 @@
 namespace Vantrix {
 namespace {
 
-// Copies a singly linked chain record by record. Each cursor into the source
-// chain is moved onto the record at the same place in the copy.
-template <class Node, class CopyRecord>
-Node* copyChain(const Node* head, std::initializer_list<std::pair<Node* const*, Node**>> cursors,
-                CopyRecord copyRecord) {
-    Node* copyHead = nullptr;
-    Node* copyLast = nullptr;
+// Copies a singly linked chain record by record into `copyHead`, linking each
+// copy in as it is made, so that whatever was copied before a throw is
+// reached from copyHead and released with it. newRecord(source) returns a
+// record holding source's values; each cursor into the source chain is moved
+// onto the record at the same place in the copy.
+template <class Node, class NewRecord>
+void copyChain(const Node* head, Node*& copyHead, std::initializer_list<std::pair<Node* const*, Node**>> cursors,
+               NewRecord newRecord) {
+    Node** link = &copyHead;
     for (const Node* source = head; source; source = source->next) {
-        Node* copy = new Node(*source);
+        Node* copy = newRecord(*source);
         copy->next = nullptr;
-        copyRecord(*source, *copy);
+        *link = copy;
+        link = &copy->next;
         for (const auto& [sourceCursor, copyCursor] : cursors) {
             if (*sourceCursor == source) *copyCursor = copy;
         }
-        if (copyLast) {
-            copyLast->next = copy;
-        } else {
-            copyHead = copy;
-        }
-        copyLast = copy;
     }
-    return copyHead;
 }
 
 template <class Node>
-void noFixUp(const Node&, Node&) {}
+Node* newRecordLike(const Node& source) {
+    return new Node(source);
+}
 
-// Copies the pool into one block of particle records and one of colour
-// copies, in list order, moving each cursor onto the record at the same place.
-struct CopiedPool {
-    Emitter::Particles* head = nullptr;
-    Emitter::Particles* iter = nullptr;
-    Emitter::Particles* newest = nullptr;
-};
-
-CopiedPool copyPool(const Emitter& from, detail::PoolStorage& storage) {
+// The pool goes into one block of particle records and one of colour copies,
+// in list order.
+void copyPool(const Emitter& from, Emitter& to, detail::PoolStorage& storage) {
     std::size_t particles = 0;
     std::size_t colors = 0;
     for (const Emitter::Particles* p = from.particleHead; p; p = p->next) {
         ++particles;
         for (const ColorNode* c = p->colorHead; c; c = c->next) ++colors;
     }
-    CopiedPool copied;
-    if (particles == 0) return copied;
+    if (particles == 0) return;
     Emitter::Particles* records = storage.allocateParticles(particles);
     ColorNode* colorRecords = colors ? storage.allocateColors(colors) : nullptr;
-    Emitter::Particles* last = nullptr;
-    for (const Emitter::Particles* source = from.particleHead; source; source = source->next) {
+    const auto newColor = [&colorRecords](const ColorNode& source) {
+        ColorNode* color = colorRecords++;
+        *color = source;
+        return color;
+    };
+    const auto newParticle = [&records, &newColor](const Emitter::Particles& source) {
         Emitter::Particles* copy = records++;
-        *copy = *source;
-        copy->next = nullptr;
+        *copy = source;
         copy->colorHead = copy->colorTarget = copy->colorNew = nullptr;
-        ColorNode* lastColor = nullptr;
-        for (const ColorNode* c = source->colorHead; c; c = c->next) {
-            ColorNode* color = colorRecords++;
-            *color = *c;
-            color->next = nullptr;
-            if (lastColor) {
-                lastColor->next = color;
-            } else {
-                copy->colorHead = color;
-            }
-            if (source->colorTarget == c) copy->colorTarget = color;
-            if (source->colorNew == c) copy->colorNew = color;
-            lastColor = color;
-        }
-        if (last) {
-            last->next = copy;
-        } else {
-            copied.head = copy;
-        }
-        if (from.particleIter == source) copied.iter = copy;
-        if (from.particleNew == source) copied.newest = copy;
-        last = copy;
-    }
-    return copied;
+        copyChain<ColorNode>(source.colorHead, copy->colorHead,
+                             {{&source.colorTarget, &copy->colorTarget}, {&source.colorNew, &copy->colorNew}},
+                             newColor);
+        return copy;
+    };
+    copyChain<Emitter::Particles>(from.particleHead, to.particleHead,
+                                  {{&from.particleIter, &to.particleIter}, {&from.particleNew, &to.particleNew}},
+                                  newParticle);
 }
 
 }  // namespace
@@ -144,6 +120,10 @@ void Emitter::releaseAll() noexcept {
     detail::deleteChain(pathHead);
     detail::deleteChain(gravityHead);
     detail::deleteChain(chargeHead);
+    forgetLists();
+}
+
+void Emitter::forgetLists() noexcept {
     particleHead = particleIter = particleNew = nullptr;
     colorHead = colorIter = colorNew = nullptr;
     pathHead = pathIter = pathNew = pathTail = nullptr;
@@ -151,80 +131,93 @@ void Emitter::releaseAll() noexcept {
     chargeHead = chargeIter = chargeNew = nullptr;
 }
 
-// Copies every member but the runtime. The list members come across as they
-// are; copyFrom replaces them with deep copies, takeFrom keeps them.
-static void copyMembers(Emitter& to, const Emitter& from) {
-    to.particleNumber = from.particleNumber;
-    std::copy(std::begin(from.particleMass), std::end(from.particleMass), to.particleMass);
-    std::copy(std::begin(from.particleCharge), std::end(from.particleCharge), to.particleCharge);
-    std::copy(std::begin(from.particleRadius), std::end(from.particleRadius), to.particleRadius);
-    std::copy(&from.particleVelocity[0][0], &from.particleVelocity[0][0] + 6, &to.particleVelocity[0][0]);
-    std::copy(std::begin(from.particleLife), std::end(from.particleLife), to.particleLife);
-    std::copy(&from.particleColor[0][0], &from.particleColor[0][0] + 6, &to.particleColor[0][0]);
-    to.particleAlpha = from.particleAlpha;
-    to.colorCount = from.colorCount;
-    to.colorIter = from.colorIter;
-    to.colorHead = from.colorHead;
-    to.colorNew = from.colorNew;
-    to.particleTexture = from.particleTexture;
-    std::copy(&from.particleAcceleration[0][0], &from.particleAcceleration[0][0] + 6,
-              &to.particleAcceleration[0][0]);
-    to.fadeEnabled = from.fadeEnabled;
-    to.fadeTime = from.fadeTime;
-    to.colorFlag = from.colorFlag;
-    std::copy(&from.colorRandom[0][0], &from.colorRandom[0][0] + 6, &to.colorRandom[0][0]);
-    std::copy(std::begin(from.particleType), std::end(from.particleType), to.particleType);
-    std::copy(std::begin(from.particleTypeCount), std::end(from.particleTypeCount), to.particleTypeCount);
-    to.pointSize = from.pointSize;
-    to.colorChangeTime = from.colorChangeTime;
-    std::copy(std::begin(from.emitterPosition), std::end(from.emitterPosition), to.emitterPosition);
-    std::copy(std::begin(from.emitterSize), std::end(from.emitterSize), to.emitterSize);
-    to.emitterActive = from.emitterActive;
-    to.devModeVelAccel = from.devModeVelAccel;
-    to.is2D = from.is2D;
-    to.infiniteLife = from.infiniteLife;
-    to.emissionRate = from.emissionRate;
-    to.particlesPerSecond = from.particlesPerSecond;
-    to.emissionInterval = from.emissionInterval;
-    to.emissionTimer = from.emissionTimer;
-    to.ticksPerMs.store(from.ticksPerMs.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    to.updateTimer = from.updateTimer;
-    to.autoBurst = from.autoBurst;
-    to.autoBurstCount = from.autoBurstCount;
-    to.autoBurstInterval = from.autoBurstInterval;
-    to.manualBurstMode = from.manualBurstMode;
-    to.manualBurstCount = from.manualBurstCount;
-    to.burstRequested = from.burstRequested;
-    to.burstDrain = from.burstDrain;
-    to.unassignedCount = from.unassignedCount;
-    to.particleHead = from.particleHead;
-    to.particleIter = from.particleIter;
-    to.particleNew = from.particleNew;
-    to.pathHead = from.pathHead;
-    to.pathIter = from.pathIter;
-    to.pathNew = from.pathNew;
-    to.pathTail = from.pathTail;
-    to.gravityHead = from.gravityHead;
-    to.gravityIter = from.gravityIter;
-    to.gravityNew = from.gravityNew;
-    to.chargeHead = from.chargeHead;
-    to.chargeIter = from.chargeIter;
-    to.chargeNew = from.chargeNew;
+// ---- The copy and the move. Each kind of member has its one place:
+//   values   (settings, timers, time base, seed, velocity shape, draw
+//            settings): copyValues, for the copy and the move alike
+//   lists    (colour sequence, pool, path, links): copyLists copies them
+//            deep, takeOwned takes them over, forgetLists nulls them
+//   owned    (pool storage, update runtime, batched draw, copy scratch):
+//            takeOwned takes them over, releaseAll frees them; a copy makes
+//            its own runtime, arrays and scratch at first use, and copyLists
+//            its own pool storage
+//
+// If this trips, Emitter's members changed: handle the new member where its
+// kind says above (a public value also goes into kMembers of
+// tests/emitter/EmitterObjectTest.cpp, which checks that the copy and the
+// move carry it), then write the new size here.
+static_assert(sizeof(void*) != 8 || sizeof(Emitter) == 848,
+              "Emitter's members changed: update its copy in Emitter.cpp (see the comment above)");
+
+namespace {
+
+template <class T>
+void copyValue(T& to, const T& from) {
+    to = from;
 }
 
-// The private state but the pool storage and runtime.
-void Emitter::copyPrivateState(const Emitter& other) {
-    simulatedTime_ = other.simulatedTime_;
-    simulatedOrigin_ = other.simulatedOrigin_;
-    simulatedSeconds_ = other.simulatedSeconds_;
-    realOffset_ = other.realOffset_;
-    realAtLastAdvance_ = other.realAtLastAdvance_;
-    maxTimeStep_ = other.maxTimeStep_;
-    maxSubSteps_ = other.maxSubSteps_;
-    seeded_ = other.seeded_;
-    seed_ = other.seed_;
-    seedStreams_ = other.seedStreams_;
-    seededFirstFrameDone_ = other.seededFirstFrameDone_;
+template <class T, std::size_t N>
+void copyValue(T (&to)[N], const T (&from)[N]) {
+    for (std::size_t i = 0; i < N; ++i) copyValue(to[i], from[i]);
+}
+
+}  // namespace
+
+void Emitter::copyValues(const Emitter& from) {
+    copyValue(particleNumber, from.particleNumber);
+    copyValue(particleMass, from.particleMass);
+    copyValue(particleCharge, from.particleCharge);
+    copyValue(particleRadius, from.particleRadius);
+    copyValue(particleVelocity, from.particleVelocity);
+    copyValue(particleLife, from.particleLife);
+    copyValue(particleColor, from.particleColor);
+    copyValue(particleAlpha, from.particleAlpha);
+    copyValue(colorCount, from.colorCount);
+    copyValue(particleTexture, from.particleTexture);
+    copyValue(particleAcceleration, from.particleAcceleration);
+    copyValue(fadeEnabled, from.fadeEnabled);
+    copyValue(fadeTime, from.fadeTime);
+    copyValue(colorFlag, from.colorFlag);
+    copyValue(colorRandom, from.colorRandom);
+    copyValue(particleType, from.particleType);
+    copyValue(particleTypeCount, from.particleTypeCount);
+    copyValue(pointSize, from.pointSize);
+    copyValue(colorChangeTime, from.colorChangeTime);
+    copyValue(emitterPosition, from.emitterPosition);
+    copyValue(emitterSize, from.emitterSize);
+    copyValue(emitterActive, from.emitterActive);
+    copyValue(devModeVelAccel, from.devModeVelAccel);
+    copyValue(is2D, from.is2D);
+    copyValue(infiniteLife, from.infiniteLife);
+    copyValue(emissionRate, from.emissionRate);
+    copyValue(particlesPerSecond, from.particlesPerSecond);
+    copyValue(emissionInterval, from.emissionInterval);
+    copyValue(emissionTimer, from.emissionTimer);
+    ticksPerMs.store(from.ticksPerMs.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    copyValue(updateTimer, from.updateTimer);
+    copyValue(autoBurst, from.autoBurst);
+    copyValue(autoBurstCount, from.autoBurstCount);
+    copyValue(autoBurstInterval, from.autoBurstInterval);
+    copyValue(manualBurstMode, from.manualBurstMode);
+    copyValue(manualBurstCount, from.manualBurstCount);
+    copyValue(burstRequested, from.burstRequested);
+    copyValue(burstDrain, from.burstDrain);
+    copyValue(unassignedCount, from.unassignedCount);
+    copyValue(velocityShape_, from.velocityShape_);
+    copyValue(drawMode_, from.drawMode_);
+    copyValue(drawInactive_, from.drawInactive_);
+    copyValue(blendMode_, from.blendMode_);
+    copyValue(drawSorted_, from.drawSorted_);
+    copyValue(simulatedTime_, from.simulatedTime_);
+    copyValue(simulatedOrigin_, from.simulatedOrigin_);
+    copyValue(simulatedSeconds_, from.simulatedSeconds_);
+    copyValue(realOffset_, from.realOffset_);
+    copyValue(realAtLastAdvance_, from.realAtLastAdvance_);
+    copyValue(maxTimeStep_, from.maxTimeStep_);
+    copyValue(maxSubSteps_, from.maxSubSteps_);
+    copyValue(seeded_, from.seeded_);
+    copyValue(seed_, from.seed_);
+    copyValue(seedStreams_, from.seedStreams_);
+    copyValue(seededFirstFrameDone_, from.seededFirstFrameDone_);
 }
 
 // A copy's particles go on with the seeded streams of the originals.
@@ -238,70 +231,71 @@ void Emitter::copyResetCounts(const Emitter& other) {
     }
 }
 
+void Emitter::copyLists(const Emitter& other) {
+    copyChain<ColorNode>(other.colorHead, colorHead, {{&other.colorIter, &colorIter}, {&other.colorNew, &colorNew}},
+                         newRecordLike<ColorNode>);
+    copyChain<ForceLink>(other.gravityHead, gravityHead,
+                         {{&other.gravityIter, &gravityIter}, {&other.gravityNew, &gravityNew}},
+                         newRecordLike<ForceLink>);
+    copyChain<ForceLink>(other.chargeHead, chargeHead,
+                         {{&other.chargeIter, &chargeIter}, {&other.chargeNew, &chargeNew}},
+                         newRecordLike<ForceLink>);
+    // The path is doubly linked: prev is rebuilt from the copy's own order.
+    copyChain<PathNode>(other.pathHead, pathHead,
+                        {{&other.pathIter, &pathIter}, {&other.pathNew, &pathNew}, {&other.pathTail, &pathTail}},
+                        newRecordLike<PathNode>);
+    for (PathNode *node = pathHead, *prev = nullptr; node; prev = node, node = node->next) node->prev = prev;
+    if (other.particleHead) {
+        poolStorage_ = new detail::PoolStorage();
+        copyPool(other, *this, *poolStorage_);
+        copyResetCounts(other);
+    }
+}
+
+void Emitter::takeOwned(Emitter& other) noexcept {
+    particleHead = other.particleHead;
+    particleIter = other.particleIter;
+    particleNew = other.particleNew;
+    colorHead = other.colorHead;
+    colorIter = other.colorIter;
+    colorNew = other.colorNew;
+    pathHead = other.pathHead;
+    pathIter = other.pathIter;
+    pathNew = other.pathNew;
+    pathTail = other.pathTail;
+    gravityHead = other.gravityHead;
+    gravityIter = other.gravityIter;
+    gravityNew = other.gravityNew;
+    chargeHead = other.chargeHead;
+    chargeIter = other.chargeIter;
+    chargeNew = other.chargeNew;
+    poolStorage_ = other.poolStorage_;
+    runtime_ = other.runtime_;
+    batch_ = other.batch_;
+    copyScratch_ = other.copyScratch_;
+    other.forgetLists();
+    other.colorCount = 0;
+    other.poolStorage_ = nullptr;
+    other.runtime_ = nullptr;
+    other.batch_ = nullptr;
+    other.copyScratch_ = nullptr;
+}
+
+// Called on a new emitter only: every list and owned object is empty.
 void Emitter::copyFrom(const Emitter& other) {
-    copyMembers(*this, other);
-    velocityShape_ = other.velocityShape_;
-    drawMode_ = other.drawMode_;
-    drawInactive_ = other.drawInactive_;
-    blendMode_ = other.blendMode_;
-    drawSorted_ = other.drawSorted_;
-    copyPrivateState(other);
-    particleHead = particleIter = particleNew = nullptr;
-    colorHead = colorIter = colorNew = nullptr;
-    pathHead = pathIter = pathNew = pathTail = nullptr;
-    gravityHead = gravityIter = gravityNew = nullptr;
-    chargeHead = chargeIter = chargeNew = nullptr;
+    copyValues(other);
     try {
-        colorHead = copyChain<ColorNode>(other.colorHead, {{&other.colorIter, &colorIter}, {&other.colorNew, &colorNew}},
-                                         noFixUp<ColorNode>);
-        gravityHead = copyChain<ForceLink>(other.gravityHead,
-                                           {{&other.gravityIter, &gravityIter}, {&other.gravityNew, &gravityNew}},
-                                           noFixUp<ForceLink>);
-        chargeHead = copyChain<ForceLink>(other.chargeHead,
-                                          {{&other.chargeIter, &chargeIter}, {&other.chargeNew, &chargeNew}},
-                                          noFixUp<ForceLink>);
-        // The path is doubly linked: prev is rebuilt from the copy's own order.
-        pathHead = copyChain<PathNode>(
-            other.pathHead,
-            {{&other.pathIter, &pathIter}, {&other.pathNew, &pathNew}, {&other.pathTail, &pathTail}},
-            noFixUp<PathNode>);
-        for (PathNode *node = pathHead, *prev = nullptr; node; prev = node, node = node->next) node->prev = prev;
-        if (other.particleHead) {
-            poolStorage_ = new detail::PoolStorage();
-            const CopiedPool pool = copyPool(other, *poolStorage_);
-            particleHead = pool.head;
-            particleIter = pool.iter;
-            particleNew = pool.newest;
-            copyResetCounts(other);
-        }
+        copyLists(other);
     } catch (...) {
         releaseAll();
         throw;
     }
 }
 
+// Called on a new or released emitter only.
 void Emitter::takeFrom(Emitter& other) noexcept {
-    copyMembers(*this, other);
-    velocityShape_ = other.velocityShape_;
-    drawMode_ = other.drawMode_;
-    drawInactive_ = other.drawInactive_;
-    blendMode_ = other.blendMode_;
-    drawSorted_ = other.drawSorted_;
-    copyPrivateState(other);
-    runtime_ = other.runtime_;
-    other.runtime_ = nullptr;
-    batch_ = other.batch_;
-    other.batch_ = nullptr;
-    copyScratch_ = other.copyScratch_;
-    other.copyScratch_ = nullptr;
-    poolStorage_ = other.poolStorage_;
-    other.poolStorage_ = nullptr;
-    other.particleHead = other.particleIter = other.particleNew = nullptr;
-    other.colorHead = other.colorIter = other.colorNew = nullptr;
-    other.colorCount = 0;
-    other.pathHead = other.pathIter = other.pathNew = other.pathTail = nullptr;
-    other.gravityHead = other.gravityIter = other.gravityNew = nullptr;
-    other.chargeHead = other.chargeIter = other.chargeNew = nullptr;
+    copyValues(other);
+    takeOwned(other);
 }
 
 }  // namespace Vantrix

@@ -483,11 +483,15 @@ private:
     // vertices of the draw that follows; returns whether they did (then
     // drawFrame(true) draws them).
     bool runUpdatePass(double seconds, bool writeVertices);
+    // The copy and the move (Emitter.cpp says which member each one handles).
     void copyFrom(const Emitter& other);
-    void copyPrivateState(const Emitter& other);
-    void copyResetCounts(const Emitter& other);
     void takeFrom(Emitter& other) noexcept;
+    void copyValues(const Emitter& other);
+    void copyLists(const Emitter& other);
+    void copyResetCounts(const Emitter& other);
+    void takeOwned(Emitter& other) noexcept;
     void releaseAll() noexcept;
+    void forgetLists() noexcept;
 
     // The blocks holding the particle records and their colour copies.
     detail::PoolStorage* poolStorage_ = nullptr;
@@ -524,6 +528,8 @@ private:
     unsigned long long seedStreams_ = 0;
     // A seeded emitter's own first-call rule has been applied since the seed was set.
     bool seededFirstFrameDone_ = false;
+    // New members go here, last: the copy in Emitter.cpp checks
+    // sizeof(Emitter), which a small member put in padding would not change.
 };
 
 // Body of update worker index (0..7): updates the active particles of emitter
