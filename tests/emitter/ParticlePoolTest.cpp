@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ListHelpers.h"
+#include "ManualClock.h"
 #include "RandomScript.h"
 #include "emitter/ParticlePool.h"
 #include "simulation/PlatformCounter.h"
@@ -31,16 +32,6 @@ void configureBuildable(Emitter& e, int count) {
     e.SetParticleNumber(count);
     e.SetParticleType1(1, 0);
 }
-
-// The manual counter for one test.
-class ManualCounter {
-public:
-    explicit ManualCounter(long long ticks) {
-        Vantrix::detail::testing::useManualCounter(true);
-        Vantrix::detail::testing::setCounter(ticks);
-    }
-    ~ManualCounter() { Vantrix::detail::testing::useManualCounter(false); }
-};
 
 // ---- Refusals.
 
@@ -224,7 +215,7 @@ TEST(BuildParticles, EmissionRateFollowsTheMeanLifeOrTheInfiniteRate) {
 }
 
 TEST(BuildParticles, StartsBothClocksAtTheEndOfTheBuild) {
-    ManualCounter counter(123456789);
+    vantrix_test::ManualClock counter(123456789);
     Emitter e;
     configureBuildable(e, 20);
     ASSERT_EQ(e.BuildParticles(), 0);

@@ -2,8 +2,6 @@
 
 #include "Fountain.h"
 
-#include "simulation/PlatformCounter.h"
-
 #include <cfloat>
 #include <cmath>
 #include <fstream>
@@ -37,19 +35,6 @@ std::string describe(double value)
     out.precision(17);
     out << value;
     return out.str();
-}
-
-ManualClock::ManualClock()
-{
-    Vantrix::detail::testing::useManualCounter(true);
-    Vantrix::detail::testing::setCounter(1000000000LL);
-}
-
-ManualClock::~ManualClock() { Vantrix::detail::testing::useManualCounter(false); }
-
-void ManualClock::advanceSeconds(double seconds)
-{
-    Vantrix::detail::testing::advanceCounterSeconds(seconds);
 }
 
 int configureDemoEmitter(Vantrix::Emitter& emitter, unsigned int* textureName, int particles)

@@ -5,6 +5,8 @@
 
 #include <vantrix/Vantrix.h>
 
+#include "ManualClock.h"
+
 #include <cstring>
 #include <limits>
 #include <string>
@@ -25,15 +27,7 @@ inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) ==
 
 std::string describe(double value);
 
-// Puts the library's counter under the test's control for its lifetime.
-class ManualClock {
-public:
-    ManualClock();
-    ~ManualClock();
-    ManualClock(const ManualClock&) = delete;
-    ManualClock& operator=(const ManualClock&) = delete;
-    void advanceSeconds(double seconds);
-};
+using vantrix_test::ManualClock;
 
 // The demo's seventeen configuration calls for `particles` particles, up to
 // and including BuildParticles and ActivateEmitter; returns the result of

@@ -16,21 +16,8 @@ using realgl::Rgba;
 const Rgba kBlack{0, 0, 0, 255};
 const Rgba kWhite{255, 255, 255, 255};
 
-class EmitterMarkerGLTest : public realgl::RealGLTest {
+class EmitterMarkerGLTest : public realgl::PixelGLTest {
 protected:
-    void SetUp() override {
-        realgl::RealGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        window().usePixelProjection();
-        window().clear(0, 0, 0);
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        }
-        realgl::RealGLTest::TearDown();
-    }
-
     void fillSquare(double left, double bottom, double side) {
         glBegin(GL_QUADS);
         glVertex3d(left, bottom, 0);

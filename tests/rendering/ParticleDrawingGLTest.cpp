@@ -34,7 +34,7 @@ const Rgba kBlack{0, 0, 0, 255};
 
 bool lit(const Rgba& pixel) { return pixel.r != 0 || pixel.g != 0 || pixel.b != 0; }
 
-class ParticleDrawingGLTest : public realgl::RealGLTest {
+class ParticleDrawingGLTest : public realgl::PixelGLTest {
 protected:
     // Pixels not black more than `reach` pixels (in x or y) away from (x, y).
     int litPixelsFartherThan(int x, int y, int reach) {
@@ -47,19 +47,6 @@ protected:
             }
         }
         return count;
-    }
-
-    void SetUp() override {
-        realgl::RealGLTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        window().usePixelProjection();
-        window().clear(0, 0, 0);
-    }
-    void TearDown() override {
-        if (!IsSkipped()) {
-            EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-        }
-        realgl::RealGLTest::TearDown();
     }
 };
 

@@ -2,6 +2,7 @@
 // independent stamps, and the failed frequency query that writes nothing.
 #include <vantrix/Emitter.h>
 
+#include "ManualClock.h"
 #include "simulation/PlatformCounter.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +20,8 @@ constexpr double kTicksPerMs = 1e6;  // nanosecond ticks
 // A counter that only the test moves; put back to the real clock afterwards.
 class ManualCounterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        seam::useManualCounter(true);
-        seam::setCounter(7'000'000'000LL);
-    }
-    void TearDown() override {
-        seam::failFrequencyQuery(false);
-        seam::useManualCounter(false);
-    }
-
     Vantrix::Emitter emitter;
+    vantrix_test::ManualClock clock{7'000'000'000LL};
 };
 
 // The real counter is the process's steady clock: a read some milliseconds

@@ -4,33 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "FakeGL.h"
-#include "simulation/PlatformCounter.h"
 
 namespace emissiontest {
-
-namespace counter = Vantrix::detail::testing;
-
-// Far from 0 so that a stamp never written cannot pass for a fresh one.
-constexpr long long kClockStart = 1000LL * 1000000000LL;
-
-ManualClock::ManualClock() : now_(kClockStart) {
-    counter::setCounter(now_);
-    counter::useManualCounter(true);
-}
-
-ManualClock::~ManualClock() { counter::useManualCounter(false); }
-
-void ManualClock::advanceTicks(long long ticks) {
-    now_ += ticks;
-    counter::setCounter(now_);
-}
-
-void ManualClock::advanceSeconds(double seconds) {
-    advanceTicks(std::llround(seconds * static_cast<double>(counter::counterFrequency())));
-}
 
 namespace {
 

@@ -4,29 +4,14 @@
 
 #include <vantrix/Vantrix.h>
 
+#include "ManualClock.h"
+
 #include <memory>
 #include <vector>
 
 namespace emissiontest {
 
-// Puts the library's counter under the test's control for its lifetime.
-// Steps are given in ticks (1e9 per second) so that binary fractions of a
-// second reach GetCounter without rounding.
-class ManualClock {
-public:
-    ManualClock();
-    ~ManualClock();
-    ManualClock(const ManualClock&) = delete;
-    ManualClock& operator=(const ManualClock&) = delete;
-
-    void advanceTicks(long long ticks);
-    // Rounds to the nearest tick.
-    void advanceSeconds(double seconds);
-    long long now() const { return now_; }
-
-private:
-    long long now_;
-};
+using vantrix_test::ManualClock;
 
 // A built pool of `particles` round points, one colour, life (life, life)
 // seconds, no fade: emitted at particles / life per second. Inactive.

@@ -5,9 +5,9 @@
 
 #include <vantrix/Vantrix.h>
 
+#include "ManualClock.h"
 #include "emitter/ParticlePool.h"
 #include "emitter/RandomSource.h"
-#include "simulation/PlatformCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +28,15 @@ inline int middleDraw(void*) { return 16384; }
 class ControlledTime {
 public:
     ControlledTime() {
-        seam::useManualCounter(true);
-        seam::setCounter(50'000'000'000LL);
         seam::replaceRandomSource(&middleDraw, nullptr);
         Vantrix::detail::nextThreadIndex = 0;
     }
-    ~ControlledTime() {
-        seam::restoreRandomSource();
-        seam::failFrequencyQuery(false);
-        seam::useManualCounter(false);
-    }
+    ~ControlledTime() { seam::restoreRandomSource(); }
     ControlledTime(const ControlledTime&) = delete;
     ControlledTime& operator=(const ControlledTime&) = delete;
+
+private:
+    vantrix_test::ManualClock clock_{50'000'000'000LL};
 };
 
 struct Rgb {

@@ -29,6 +29,14 @@ private:
     std::unique_ptr<GlxWindow> window_;
 };
 
+// A RealGLTest whose window shows one unit a pixel (usePixelProjection) and
+// starts black; a test that leaves a GL error pending fails.
+class PixelGLTest : public RealGLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // True when VANTRIX_SKIP_REALGL is set to 1.
 bool skipWithoutDisplay();
 

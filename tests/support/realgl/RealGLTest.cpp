@@ -1,5 +1,7 @@
 #include "RealGL.h"
 
+#include <GL/gl.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -24,5 +26,19 @@ void RealGLTest::SetUp() {
 }
 
 void RealGLTest::TearDown() { window_.reset(); }
+
+void PixelGLTest::SetUp() {
+    RealGLTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    window().usePixelProjection();
+    window().clear(0, 0, 0);
+}
+
+void PixelGLTest::TearDown() {
+    if (!IsSkipped()) {
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+    RealGLTest::TearDown();
+}
 
 }  // namespace realgl
