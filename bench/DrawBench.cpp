@@ -296,6 +296,49 @@ BENCHMARK(DrawParticlesBatched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMilli
 BENCHMARK(DemoFrameImmediate)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(DemoFrameBatched)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// Every ratio the summary lists, each also a counter of the run that
+// completes it: in real time, then in the CPU time of this thread, which is
+// the whole draw when llvmpipe draws on it (LP_NUM_THREADS=0) and is what to
+// trust on a loaded machine.
+void addRatios(bench::RatioReporter& r) {
+    using bench::quotient;
+    const char* shapeTargets[] = {"", ">= 3 at 1e5", ">= 2.5 at 1e5", ">= 2 at 1e5"};
+    for (bool cpu : {false, true}) {
+        const auto add = [&](bench::Ratio ratio) {
+            if (cpu) {
+                ratio.counter += " CPU";
+                ratio.label += ", CPU";
+                ratio = bench::onCpu(ratio);
+            }
+            r.add(ratio);
+        };
+        for (int shape : {1, 2, 3}) {
+            for (const char* n : {"10000", "100000", "1000000"}) {
+                const std::string arg = "/" + std::to_string(shape) + "/" + n + "/real_time";
+                const std::string label = "shape " + std::to_string(shape) + " 3D, " + n;
+                add(quotient("batched/reference", "batched / reference, " + label, "ShapeBatched" + arg,
+                             "ShapeReference" + arg, "target <= 1.3 at 1e5"));
+                add(quotient("buffer/arrays", "buffer object / client arrays, reference, " + label,
+                             "ShapeReferenceBuffer" + arg, "ShapeReference" + arg));
+                add(quotient("immediate/batched", "immediate / batched, " + label, "ShapeImmediate" + arg,
+                             "ShapeBatched" + arg, shapeTargets[shape]));
+            }
+        }
+        add(quotient("immediate/batched", "demo frame immediate / batched, 100000",
+                     "DemoFrameImmediate/100000/real_time", "DemoFrameBatched/100000/real_time"));
+        for (const char* n : {"10000", "100000"}) {
+            add(quotient("immediate/batched", std::string("DrawParticles demo scene immediate / batched, ") + n,
+                         std::string("DrawParticles/") + n + "/real_time",
+                         std::string("DrawParticlesBatched/") + n + "/real_time"));
+        }
+    }
+    for (const char* n : {"10000", "100000"}) {
+        r.add(quotient("library/plain", std::string("DrawParticles / plain loop, ") + n,
+                       std::string("DrawParticles/") + n + "/real_time", std::string("PlainLoop/") + n + "/real_time",
+                       "target <= 1.1"));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,43 +360,5 @@ int main(int argc, char** argv) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     registerShapeBenchmarks();
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios from this run\n");
-    const char* shapeTargets[] = {"", ">= 3 at 1e5", ">= 2.5 at 1e5", ">= 2 at 1e5"};
-    // Real time, and the CPU time of this thread, which is the whole draw
-    // when llvmpipe draws on it (LP_NUM_THREADS=0) and is what to trust on
-    // a loaded machine.
-    for (bool cpu : {false, true}) {
-        std::printf("%s\n", cpu ? "CPU time of this thread" : "Real time");
-        const auto time = [&](const std::string& name) {
-            return cpu ? reporter.cpuSeconds(name) : reporter.seconds(name);
-        };
-        for (int shape : {1, 2, 3}) {
-            for (const char* n : {"10000", "100000", "1000000"}) {
-                const std::string arg = "/" + std::to_string(shape) + "/" + n + "/real_time";
-                const std::string label = "shape " + std::to_string(shape) + " 3D, " + n;
-                bench::printRatio(reporter, "batched / reference, " + label, time("ShapeBatched" + arg),
-                                  time("ShapeReference" + arg), "target <= 1.3 at 1e5");
-                bench::printRatio(reporter, "buffer object / client arrays, reference, " + label,
-                                  time("ShapeReferenceBuffer" + arg), time("ShapeReference" + arg), "");
-                bench::printRatio(reporter, "immediate / batched, " + label, time("ShapeImmediate" + arg),
-                                  time("ShapeBatched" + arg), shapeTargets[shape]);
-            }
-        }
-        bench::printRatio(reporter, "demo frame immediate / batched, 100000",
-                          time("DemoFrameImmediate/100000/real_time"), time("DemoFrameBatched/100000/real_time"), "");
-        for (const char* n : {"10000", "100000"}) {
-            bench::printRatio(reporter, std::string("DrawParticles demo scene immediate / batched, ") + n,
-                              time(std::string("DrawParticles/") + n + "/real_time"),
-                              time(std::string("DrawParticlesBatched/") + n + "/real_time"), "");
-        }
-    }
-    for (const char* n : {"10000", "100000"}) {
-        bench::printRatio(reporter, std::string("DrawParticles / plain loop, ") + n,
-                          reporter.seconds(std::string("DrawParticles/") + n + "/real_time"),
-                          reporter.seconds(std::string("PlainLoop/") + n + "/real_time"), "target <= 1.1");
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios(addRatios, "Ratios from this run");
 }

@@ -4,6 +4,7 @@
 // the memory roof, all reported as ratios from one run.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -265,112 +266,126 @@ void CreateJoin8Threads(benchmark::State& state) {
     }
 }
 
+// Pool sizes: every frame benchmark runs the smallest (the demo's) and the
+// large ones; those of the update alone only the large ones.
+void largePools(benchmark::internal::Benchmark* b) {
+    for (int n : {10000, 100000, 1000000}) b->Arg(n);
+}
+
+void allPools(benchmark::internal::Benchmark* b) {
+    b->Arg(kSmallestPool);
+    largePools(b);
+}
+
 BENCHMARK(Build)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildPathLine)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(AllocFree)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(FrameTotal)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(FrameTotalOneThread)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(FrameDraw)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(UpdateOnly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(UpdateWithChargePoint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(UpdateWithForceLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK_TEMPLATE(OneThread, UpdateWithChargePoint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(OneThread, UpdateWithForceLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameTotal)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameTotalOneThread)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameDraw)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateOnly)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateWithChargePoint)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateWithForceLines)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_TEMPLATE(OneThread, UpdateWithChargePoint)->Apply(largePools)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(OneThread, UpdateWithForceLines)->Apply(largePools)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullPoolEmitting)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FullPoolNotEmitting)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(UpdateOnlyOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(UpdateAndBatchedDraw)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(UpdateAndBatchedDrawOneThread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(MemoryRoof)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(UpdateFieldsFloor)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(FrameDrawBatched)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateOnlyOneThread)->Apply(largePools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateAndBatchedDraw)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateAndBatchedDrawOneThread)->Apply(largePools)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MemoryRoof)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateFieldsFloor)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(FrameDrawBatched)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesPoolOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesFarthestFirst)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesPoolOrder)->Name("CopyParticlesPoolOrderCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CopyParticlesFarthestFirst)->Name("CopyParticlesFarthestFirstCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Reference)->Arg(kSmallestPool)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Reference)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrameWorkerPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CreateJoin8Threads)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void printRatios(const bench::RatioReporter& r) {
-    std::printf("\nRatios from this run (lower is better unless the target says >=)\n");
-    const char* pools[] = {"500", "10000", "100000", "1000000"};
-    for (const char* n : pools) {
-        const std::string arg = std::string("/") + n;
-        const double reference = r.seconds("Reference" + arg + "/real_time");
-        const double total = r.seconds("FrameTotal" + arg + "/real_time");
-        const double draw = r.seconds("FrameDraw" + arg + "/real_time");
-        bench::printRatio(r, "frame (update + draw) / reference, " + std::string(n), total, reference, "");
-        bench::printRatio(r, "update / reference, " + std::string(n), total - draw, reference, "");
-        bench::printRatio(r, "update throughput vs reference, " + std::string(n), reference, total - draw,
-                          "target >= 0.7 at 1e5 and 1e6");
-        bench::printRatio(r, "DrawParticles (null GL) / reference, " + std::string(n), draw, reference, "");
-        bench::printRatio(r, "DrawParticles (null GL) / update, " + std::string(n), draw, total - draw, "");
-        bench::printRatio(r, "client's batched DrawParticles (null GL) / update, " + std::string(n),
-                          r.seconds("FrameDrawBatched" + arg + "/real_time"), total - draw, "");
+// The run of `name` at pool size n, as the reporter names it.
+std::string run(const char* name, int n, bool realTime = true) {
+    return std::string(name) + "/" + std::to_string(n) + (realTime ? "/real_time" : "");
+}
+
+// Every ratio the summary lists, each also a counter of the run that
+// completes it.
+void addRatios(bench::RatioReporter& r) {
+    using bench::differenceQuotient;
+    using bench::quotient;
+    for (int n : {kSmallestPool, 10000, 100000, 1000000}) {
+        const std::string size = ", " + std::to_string(n);
+        const std::string total = run("FrameTotal", n), draw = run("FrameDraw", n), ref = run("Reference", n);
+        r.add(quotient("frame/reference", "frame (update + draw) / reference" + size, total, ref));
+        r.add(differenceQuotient("update/reference", "update / reference" + size, total, draw, ref));
+        r.add({"reference/update", "update throughput vs reference" + size, {ref, total, draw},
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }, "target >= 0.7 at 1e5 and 1e6"});
+        r.add(quotient("draw/reference", "DrawParticles (null GL) / reference" + size, draw, ref));
+        r.add({"draw/update", "DrawParticles (null GL) / update" + size, {draw, total},
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[0]); }});
+        r.add({"client batched/update", "client's batched DrawParticles (null GL) / update" + size,
+               {run("FrameDrawBatched", n), total, draw},
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }});
     }
     // Vertices written by the update's slice tasks: what the batched frame
     // adds to the update alone (real time, then the CPU time of one thread
     // doing every slice, which other load on the machine barely changes).
-    for (const char* n : {"10000", "100000", "1000000"}) {
-        const std::string arg = std::string("/") + n;
-        const double update = r.seconds("UpdateOnly" + arg + "/real_time");
-        const double updateOneThread = r.cpuSeconds("UpdateOnlyOneThread" + arg);
-        bench::printRatio(r, "batched DrawParticles (null GL) / update, " + std::string(n),
-                          r.seconds("UpdateAndBatchedDraw" + arg + "/real_time") - update, update,
-                          "target <= 0.25 at 1e5 and 1e6");
-        bench::printRatio(r, "batched DrawParticles (null GL) / update, one thread CPU, " + std::string(n),
-                          r.cpuSeconds("UpdateAndBatchedDrawOneThread" + arg) - updateOneThread, updateOneThread,
-                          "");
+    for (int n : {10000, 100000, 1000000}) {
+        const std::string size = ", " + std::to_string(n);
+        r.add(differenceQuotient("batched/update", "batched DrawParticles (null GL) / update" + size,
+                                 run("UpdateAndBatchedDraw", n), run("UpdateOnly", n), run("UpdateOnly", n),
+                                 "target <= 0.25 at 1e5 and 1e6"));
+        r.add(bench::onCpu(differenceQuotient(
+            "batched/update CPU", "batched DrawParticles (null GL) / update, one thread CPU" + size,
+            run("UpdateAndBatchedDrawOneThread", n, false), run("UpdateOnlyOneThread", n, false),
+            run("UpdateOnlyOneThread", n, false))));
     }
-    for (const char* n : {"100000", "1000000"}) {
-        const double update = r.seconds(std::string("UpdateOnly/") + n + "/real_time");
-        bench::printRatio(r, "CopyParticles, pool order / update, " + std::string(n),
-                          r.seconds(std::string("CopyParticlesPoolOrder/") + n + "/real_time"), update,
-                          "target <= 0.3 at 1e6");
-        bench::printRatio(r, "CopyParticles, farthest first / update, " + std::string(n),
-                          r.seconds(std::string("CopyParticlesFarthestFirst/") + n + "/real_time"), update,
-                          "target <= 1.5 at 1e6");
+    for (int n : {100000, 1000000}) {
+        const std::string size = ", " + std::to_string(n);
+        r.add(quotient("copy/update", "CopyParticles, pool order / update" + size, run("CopyParticlesPoolOrder", n),
+                       run("UpdateOnly", n), "target <= 0.3 at 1e6"));
+        r.add(quotient("sorted copy/update", "CopyParticles, farthest first / update" + size,
+                       run("CopyParticlesFarthestFirst", n), run("UpdateOnly", n), "target <= 1.5 at 1e6"));
     }
     // The same on CPU time against one thread doing the whole update, which
     // other load on the machine barely changes (the copy runs on one thread).
-    const double updateOneThread = r.cpuSeconds("UpdateOnlyOneThread/1000000");
-    bench::printRatio(r, "CopyParticles, pool order / update, one thread CPU, 1000000",
-                      r.cpuSeconds("CopyParticlesPoolOrderCPU/1000000"), updateOneThread, "");
-    bench::printRatio(r, "CopyParticles, farthest first / update, one thread CPU, 1000000",
-                      r.cpuSeconds("CopyParticlesFarthestFirstCPU/1000000"), updateOneThread, "");
-    bench::printRatio(r, "update alone / memory roof (time), 1000000", r.seconds("UpdateOnly/1000000/real_time"),
-                      r.seconds("MemoryRoof/1000000/real_time"), "");
-    bench::printRatio(r, "update throughput vs memory roof, 1000000", r.seconds("MemoryRoof/1000000/real_time"),
-                      r.seconds("UpdateOnly/1000000/real_time"), "target >= 0.8");
-    for (const char* n : {"10000", "100000", "1000000"}) {
-        bench::printRatio(r, "update throughput vs its loads and stores alone, " + std::string(n),
-                          r.seconds(std::string("UpdateFieldsFloor/") + n + "/real_time"),
-                          r.seconds(std::string("UpdateOnly/") + n + "/real_time"), "");
+    r.add(bench::onCpu(quotient("copy/update CPU", "CopyParticles, pool order / update, one thread CPU, 1000000",
+                                run("CopyParticlesPoolOrderCPU", 1000000, false),
+                                run("UpdateOnlyOneThread", 1000000, false))));
+    r.add(bench::onCpu(quotient("sorted copy/update CPU",
+                                "CopyParticles, farthest first / update, one thread CPU, 1000000",
+                                run("CopyParticlesFarthestFirstCPU", 1000000, false),
+                                run("UpdateOnlyOneThread", 1000000, false))));
+    r.add(quotient("update/roof", "update alone / memory roof (time), 1000000", run("UpdateOnly", 1000000),
+                   run("MemoryRoof", 1000000)));
+    r.add(quotient("roof/update", "update throughput vs memory roof, 1000000", run("MemoryRoof", 1000000),
+                   run("UpdateOnly", 1000000), "target >= 0.8"));
+    for (int n : {10000, 100000, 1000000}) {
+        r.add(quotient("floor/update", "update throughput vs its loads and stores alone, " + std::to_string(n),
+                       run("UpdateFieldsFloor", n), run("UpdateOnly", n)));
     }
-    for (const char* n : {"10000", "100000", "1000000"}) {
-        const double update = r.seconds(std::string("UpdateOnly/") + n + "/real_time");
-        bench::printRatio(r, "update throughput with a charge point vs gravity alone, " + std::string(n), update,
-                          r.seconds(std::string("UpdateWithChargePoint/") + n + "/real_time"), "target >= 0.8");
-        bench::printRatio(r, "update throughput with force lines vs without, " + std::string(n), update,
-                          r.seconds(std::string("UpdateWithForceLines/") + n + "/real_time"), "target >= 0.5");
+    for (int n : {10000, 100000, 1000000}) {
+        const std::string size = ", " + std::to_string(n);
+        r.add(quotient("gravity/charge", "update throughput with a charge point vs gravity alone" + size,
+                       run("UpdateOnly", n), run("UpdateWithChargePoint", n), "target >= 0.8"));
+        r.add(quotient("without/with lines", "update throughput with force lines vs without" + size,
+                       run("UpdateOnly", n), run("UpdateWithForceLines", n), "target >= 0.5"));
     }
-    bench::printRatio(r, "frame with emission due, full pool / emission off, 1000000",
-                      r.seconds("FullPoolEmitting/1000000/real_time"), r.seconds("FullPoolNotEmitting/1000000/real_time"),
-                      "target <= 1.1");
-    for (const char* n : {"1000", "10000", "100000", "1000000"}) {
-        bench::printRatio(r, "BuildParticles / alloc+free records, " + std::string(n),
-                          r.seconds(std::string("Build/") + n), r.seconds(std::string("AllocFree/") + n),
-                          std::string(n) == "1000000" ? "target <= 3" : "");
+    r.add(quotient("emitting/not", "frame with emission due, full pool / emission off, 1000000",
+                   run("FullPoolEmitting", 1000000), run("FullPoolNotEmitting", 1000000), "target <= 1.1"));
+    for (int n : {1000, 10000, 100000, 1000000}) {
+        r.add(quotient("build/allocfree", "BuildParticles / alloc+free records, " + std::to_string(n),
+                       run("Build", n, false), run("AllocFree", n, false), n == 1000000 ? "target <= 3" : ""));
     }
-    bench::printRatio(r, "BuildPathLine of 100000 samples / 10 x of 10000 (1 when linear)",
-                      r.seconds("BuildPathLine/100000"), 10.0 * r.seconds("BuildPathLine/10000"), "");
-    bench::printRatio(r, "fixed frame cost / create+join 8 threads", r.seconds("FixedFrame/real_time"),
-                      r.seconds("CreateJoin8Threads/real_time"), "target <= 0.02");
-    bench::printRatio(r, "fixed frame cost, worker pool woken / create+join 8 threads",
-                      r.seconds("FixedFrameWorkerPool/real_time"), r.seconds("CreateJoin8Threads/real_time"),
-                      "target <= 0.02");
+    r.add({"path/linear", "BuildPathLine of 100000 samples / 10 x of 10000 (1 when linear)",
+           {"BuildPathLine/100000", "BuildPathLine/10000"},
+           [](const std::vector<double>& s) { return s[0] / (10.0 * s[1]); }, ""});
+    r.add(quotient("fixed/threads", "fixed frame cost / create+join 8 threads", "FixedFrame/real_time",
+                   "CreateJoin8Threads/real_time", "target <= 0.02"));
+    r.add(quotient("fixed pool/threads", "fixed frame cost, worker pool woken / create+join 8 threads",
+                   "FixedFrameWorkerPool/real_time", "CreateJoin8Threads/real_time", "target <= 0.02"));
 }
 
 }  // namespace
@@ -378,9 +393,5 @@ void printRatios(const bench::RatioReporter& r) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWithRatios(addRatios, "Ratios from this run (lower is better unless the target says >=)");
 }
