@@ -166,7 +166,7 @@ run_install_check() {
     "$work/cmake/vantrix_charge2d" 60
     "$work/pkg-config-example" 60
     cmake -S examples/replay -B "$work/replay" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null; cmake --build "$work/replay"; "$work/replay/vantrix_replay" 300
-    echo "install check: both example builds ran 60 frames"
+    echo "install check: the three example builds ran (charge2d through CMake and through pkg-config, 60 frames each; replay, 300 frames)"
 }
 
 run_bench() {

@@ -89,8 +89,8 @@ void timeUpdate(benchmark::State& state, bench::DemoScene& scene) {
     Vantrix::detail::UpdateRuntime runtime;
     // One frame first: the pool is listed and the threads are woken once,
     // outside the timed loop.
-    runtime.run(&scene.emitter, 1.0e-6, Vantrix::detail::readPassClock(scene.emitter));
-    for (auto _ : state) runtime.run(&scene.emitter, 1.0e-6, Vantrix::detail::readPassClock(scene.emitter));
+    runtime.run(&scene.emitter, 1.0e-6, Vantrix::detail::EmitterClock::read(scene.emitter));
+    for (auto _ : state) runtime.run(&scene.emitter, 1.0e-6, Vantrix::detail::EmitterClock::read(scene.emitter));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -180,10 +180,10 @@ void UpdateAndBatchedDraw(benchmark::State& state) {
     Vantrix::detail::UpdateRuntime runtime;
     Vantrix::detail::BatchedDraw batch;
     // One frame first: the arrays grow to the pool once, not in the timed loop.
-    runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
+    runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::EmitterClock::read(scene->emitter), &batch, true);
     batch.drawPlannedFrame(scene->emitter, Vantrix::kBlendAlpha);
     for (auto _ : state) {
-        runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::readPassClock(scene->emitter), &batch, true);
+        runtime.run(&scene->emitter, 1.0e-6, Vantrix::detail::EmitterClock::read(scene->emitter), &batch, true);
         batch.drawPlannedFrame(scene->emitter, Vantrix::kBlendAlpha);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

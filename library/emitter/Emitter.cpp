@@ -10,9 +10,7 @@
 #include "common/ListAppend.h"
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
-#include "rendering/BatchedDraw.h"
-#include "rendering/ParticleCopy.h"
-#include "simulation/UpdateRuntime.h"
+#include "emitter/FrameMachinery.h"
 
 namespace Vantrix {
 namespace {
@@ -109,7 +107,7 @@ Emitter::~Emitter() { releaseAll(); }
 void Emitter::releaseAll() noexcept {
     detail::releaseUpdateRuntime(runtime_);
     runtime_ = nullptr;
-    delete batch_;
+    detail::releaseBatchedDraw(batch_);
     batch_ = nullptr;
     detail::releaseCopyScratch(copyScratch_);
     copyScratch_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 
+#include "emitter/FrameMachinery.h"
 #include "rendering/DrawState.h"
 
 namespace Vantrix::detail {
@@ -32,8 +33,8 @@ constexpr float kLineColors[] = {1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1}
 // Where one group's vertices lie in the arrays, slice by slice: each slice
 // wrote `written` particles from `first`, the group's runs in pool order.
 struct GroupRuns {
-    std::size_t first[kMaxDrawSlices];
-    std::size_t count[kMaxDrawSlices];
+    std::size_t first[kUpdateWorkers];
+    std::size_t count[kUpdateWorkers];
     int runs = 0;
     std::size_t total = 0;
 
@@ -224,5 +225,7 @@ void BatchedDraw::draw(const Emitter& emitter, const SliceVertices* slices, int 
     if (lines.total) drawArrays(GL_LINES, linePositions_.data(), lineColors_.data(), lines);
     restorePass(saved);
 }
+
+void releaseBatchedDraw(BatchedDraw* draw) noexcept { delete draw; }
 
 }  // namespace Vantrix::detail

@@ -12,9 +12,6 @@
 
 namespace Vantrix::detail {
 
-// At most this many slices write one frame (the update's threads).
-constexpr int kMaxDrawSlices = 8;
-
 class BatchedDraw {
 public:
     // Writes the vertices of every drawn particle of the pool on the calling
@@ -61,7 +58,8 @@ private:
     std::vector<Emitter::Particles*> backToFront_;
     DepthOrder depthOrder_;
 
-    SliceVertices planned_[kMaxDrawSlices];
+    // One part per slice of the update, which runs on at most kUpdateWorkers threads.
+    SliceVertices planned_[kUpdateWorkers];
     int plannedSlices_ = 0;  // 0: no frame planned
 };
 

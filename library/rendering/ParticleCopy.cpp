@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "emitter/FrameMachinery.h"
 #include "emitter/PoolStorage.h"
 #include "rendering/ParticleCopy.h"
 

@@ -18,9 +18,6 @@ struct CopyScratch {
     DepthOrder order;
 };
 
-// Releases an emitter's scratch (null accepted).
-void releaseCopyScratch(CopyScratch* scratch) noexcept;
-
 }  // namespace Vantrix::detail
 
 #endif

@@ -97,7 +97,7 @@ inline void copyOut(const BlockLanes& l, int j, Particle& p) {
 // Every particle of a pass measures against the pass's one counter reading.
 void stepColorWhenDue(const FramePass& pass, Particle& p) {
     const PassSettings& s = pass.settings;
-    const PassClock& clock = pass.clock;
+    const ClockReading& clock = pass.clock;
     ColorNode* next = p.colorTarget->next;
     if (!next) return;
     const double sinceLastStep = static_cast<double>(clock.now - p.colorTimer) / clock.ticksPerMs / 1000.0;
@@ -233,7 +233,7 @@ void runSliceTask(const SliceTask& task) {
 }  // namespace detail
 
 void particleThread(int index, double timeStep, Emitter* emitter) {
-    const detail::PassClock clock = detail::readPassClock(*emitter);
+    const detail::ClockReading clock = detail::EmitterClock::read(*emitter);
     const detail::FramePass pass{emitter, clock, detail::PassSettings(*emitter, clock, timeStep)};
     detail::BlockWalk walk(pass, nullptr);
     // threadIndex before active: a worker reads the flags of its own particles only.

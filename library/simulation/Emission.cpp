@@ -219,7 +219,7 @@ bool Emitter::runUpdatePass(double seconds, bool writeVertices) {
         if (!batch_) batch_ = new (std::nothrow) detail::BatchedDraw();
         vertices = batch_;
     }
-    return runtime_->run(this, seconds, detail::readPassClock(*this), vertices, drawInactive_);
+    return runtime_->run(this, seconds, detail::EmitterClock::read(*this), vertices, drawInactive_);
 }
 
 bool Emitter::takeFirstFrameRule() {

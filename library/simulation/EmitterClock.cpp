@@ -30,16 +30,18 @@ ClockReading EmitterClock::read(Emitter& e) {
         reading.running = true;
         return reading;
     }
-    long long frequency = 0;
-    reading.running = queryCounterFrequency(&frequency);
-    if (reading.running) {
-        // As StartCounter does; the frequency is fixed, so only a new value is stored.
-        const double perMs = static_cast<double>(frequency) / 1000.0;
-        if (e.ticksPerMs.load(std::memory_order_relaxed) != perMs) e.ticksPerMs.store(perMs, std::memory_order_relaxed);
-    }
+    reading.running = refreshTicksPerMs(e);
     reading.ticksPerMs = e.ticksPerMs.load(std::memory_order_relaxed);
     reading.now = queryCounter() + e.realOffset_;
     return reading;
+}
+
+bool EmitterClock::refreshTicksPerMs(Emitter& e) {
+    long long frequency = 0;
+    if (!queryCounterFrequency(&frequency)) return false;
+    const double perMs = static_cast<double>(frequency) / 1000.0;
+    if (e.ticksPerMs.load(std::memory_order_relaxed) != perMs) e.ticksPerMs.store(perMs, std::memory_order_relaxed);
+    return true;
 }
 
 // Simulated time starts at 0 at the latest timer stamp, and every running

@@ -8,10 +8,12 @@
 
 namespace Vantrix::detail {
 
-// One reading of an emitter's clock, in counter ticks.
+// One reading of an emitter's clock, a plain value. An update pass takes one
+// before any task starts and nothing in the pass reads the clock again, so
+// every colour timer of a pass measures against the same instant.
 struct ClockReading {
-    long long now = 0;
-    double ticksPerMs = 0.0;
+    long long now = 0;        // counter ticks
+    double ticksPerMs = 0.0;  // the emitter's, after the reading
     // False when no counter is available on real time: timers are then left
     // alone, as StartCounter leaves them.
     bool running = false;
@@ -25,9 +27,14 @@ struct ClockReading {
 
 struct EmitterClock {
     // Real time: the counter (plus the offset left by earlier Advance calls),
-    // refreshing ticksPerMs as StartCounter does. Simulated time: the
-    // emitter's own clock, which only Advance and sub-steps move.
+    // refreshing ticksPerMs. Simulated time: the emitter's own clock, which
+    // only Advance and sub-steps move. particleThread, which may run on
+    // several threads at once, reads it too: ticksPerMs is atomic for that.
     static ClockReading read(Emitter& e);
+    // Stores the counter's ticks per millisecond in e.ticksPerMs (only a new
+    // value: the frequency is fixed); false, storing nothing, when no counter
+    // is available. What every timer start and real-time reading does.
+    static bool refreshTicksPerMs(Emitter& e);
 
     // Switches to simulated time, carrying on from the latest timer stamp, so
     // that the real time since then counts for nothing.

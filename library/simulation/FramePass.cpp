@@ -7,7 +7,7 @@
 
 namespace Vantrix::detail {
 
-PassSettings::PassSettings(const Emitter& e, const PassClock& clock, double dt)
+PassSettings::PassSettings(const Emitter& e, const ClockReading& clock, double dt)
     : timeStep(dt),
       timeStepSquared(dt * dt),
       fadeTime(e.fadeTime),

@@ -8,30 +8,18 @@
 
 #include <cstddef>
 
+#include "simulation/EmitterClock.h"
+
 namespace Vantrix::detail {
 
 class ForceLineRecorder;
 struct SliceVertices;
 
-// The pass's "now": one counter reading, a plain value. Nothing in the pass
-// reads the counter again, so every colour timer of a pass measures against
-// the same instant.
-struct PassClock {
-    long long now = 0;        // counter ticks
-    double ticksPerMs = 0.0;  // the emitter's, after the reading
-    bool running = false;     // false when no counter is available: timers are then not restarted
-};
-
-// Reads the counter once and refreshes emitter.ticksPerMs as a timer start
-// would (only a new value is stored). The one place a pass takes its time;
-// called on the thread that runs the pass, before any task starts.
-PassClock readPassClock(Emitter& emitter);
-
 // The emitter's settings as one pass uses them, with the constants derived
 // from them once per pass. Taken on the calling thread; nothing changes them
 // while the tasks run.
 struct PassSettings {
-    PassSettings(const Emitter& emitter, const PassClock& clock, double timeStep);
+    PassSettings(const Emitter& emitter, const ClockReading& clock, double timeStep);
 
     double timeStep;
     double timeStepSquared;
@@ -60,19 +48,18 @@ struct PassSettings {
 // is there for ResetParticles, which writes only the particle it is given.
 struct FramePass {
     Emitter* emitter;
-    PassClock clock;
+    ClockReading clock;  // the pass's "now", read once before any task starts
     PassSettings settings;
 };
 
 // One task of the pass: the active particles pool[begin, end) of the pool in
 // list order. A task writes only those particles and its own output buffers:
 // `lines`, one force line recorder per worker number (null when no point
-// draws force lines, or for particleThread, which draws them at once). The
-// slice's place in pool order is known, so an output indexed by pool
-// position (vertex data) is cut the same way and needs no sharing; further
-// per-task buffers go beside `lines`: `vertices`, the slice's own part of the
-// batched draw's arrays, written once the slice is updated (null when the
-// frame's vertices are not written by the pass).
+// draws force lines). The slice's place in pool order is known, so an output
+// indexed by pool position (vertex data) is cut the same way and needs no
+// sharing; further per-task buffers go beside `lines`: `vertices`, the
+// slice's own part of the batched draw's arrays, written once the slice is
+// updated (null when the frame's vertices are not written by the pass).
 struct SliceTask {
     const FramePass* pass;
     Emitter::Particles* const* pool;

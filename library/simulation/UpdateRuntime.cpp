@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "emitter/FrameMachinery.h"
 #include "rendering/BatchedDraw.h"
 #include "simulation/WorkerPool.h"
 
@@ -16,8 +17,6 @@ namespace {
 constexpr std::size_t kParallelThreshold = 4096;
 
 std::atomic<testing::UpdateThreads> updateThreads{testing::UpdateThreads::automatic};
-
-static_assert(kMaxUpdateThreads <= kMaxDrawSlices, "every slice needs its part of the batched draw's arrays");
 
 }  // namespace
 
@@ -78,7 +77,7 @@ SliceVertices* UpdateRuntime::planVertices(const Emitter& emitter, BatchedDraw& 
     return vertices.planPass(emitter, drawInactive, vertexCapacity_, slices_);
 }
 
-bool UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& clock, BatchedDraw* vertices,
+bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& clock, BatchedDraw* vertices,
                         bool drawInactive) {
     const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
     // The pool as it is now (its first frame included) decides where it runs.
@@ -88,7 +87,7 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& cloc
         (mode == testing::UpdateThreads::automatic && pool_.size() >= kParallelThreshold)) {
         pool = &WorkerPool::shared();
     }
-    const int slices = pool ? std::min(kMaxUpdateThreads, pool->helperThreads() + 1) : 1;
+    const int slices = pool ? std::min(kUpdateWorkers, pool->helperThreads() + 1) : 1;
     listPool(*emitter, slices);
 
     const FramePass pass{emitter, clock, PassSettings(*emitter, clock, timeStep)};
@@ -97,7 +96,7 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const PassClock& cloc
     }
     if (pass.settings.drawsForceLines) reserveForceLines(*emitter);
     SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
-    SliceTask tasks[kMaxUpdateThreads];
+    SliceTask tasks[kUpdateWorkers];
     for (int s = 0; s < slices; ++s) {
         tasks[s] = SliceTask{&pass, pool_.data(), sliceBegin_[s], sliceBegin_[s + 1],
                              pass.settings.drawsForceLines ? recorders_[s] : nullptr,

@@ -16,8 +16,6 @@
 
 namespace Vantrix::detail {
 
-constexpr int kMaxUpdateThreads = 8;
-
 // Each particle is updated by the steps of its own worker number
 // (threadIndex), exactly as particleThread does; the threads that do the work
 // take the pool in contiguous slices, so that each runs through memory in
@@ -37,7 +35,7 @@ public:
     // (drawInactive as the draw's switch); returns true when it planned that
     // frame (vertices->drawPlannedFrame then draws it), false when the pass
     // cannot write it (a particle outside the listed pool, or no memory).
-    bool run(Emitter* emitter, double timeStep, const PassClock& clock, BatchedDraw* vertices = nullptr,
+    bool run(Emitter* emitter, double timeStep, const ClockReading& clock, BatchedDraw* vertices = nullptr,
              bool drawInactive = true);
 
 private:
@@ -48,8 +46,8 @@ private:
     // The pool in list order, cut into slices_ contiguous slices; rebuilt when
     // the pool grows or the number of slices changes.
     std::vector<Emitter::Particles*> pool_;
-    std::size_t sliceBegin_[kMaxUpdateThreads + 1] = {};
-    std::size_t workerParticlesInSlice_[kMaxUpdateThreads][kUpdateWorkers] = {};
+    std::size_t sliceBegin_[kUpdateWorkers + 1] = {};
+    std::size_t workerParticlesInSlice_[kUpdateWorkers][kUpdateWorkers] = {};
     int slices_ = 0;
     const Emitter::Particles* listedHead_ = nullptr;
     const Emitter::Particles* listedNewest_ = nullptr;
@@ -60,16 +58,12 @@ private:
     // Particles per shape group of each slice, every particle counted (so
     // particles dying or being emitted never exceed it); counted again when
     // the pool is listed again or a slice overflowed.
-    GroupCounts vertexCapacity_[kMaxUpdateThreads];
+    GroupCounts vertexCapacity_[kUpdateWorkers];
     bool vertexCapacityPlanned_ = false;
 
     // Each task's own force line recorders, one per worker number.
-    ForceLineRecorder recorders_[kMaxUpdateThreads][kUpdateWorkers];
+    ForceLineRecorder recorders_[kUpdateWorkers][kUpdateWorkers];
 };
-
-// Releases an emitter's runtime (null accepted): all the emitter needs to
-// know of the update's internals.
-void releaseUpdateRuntime(UpdateRuntime* runtime) noexcept;
 
 // Test seam: how the eight workers are served.
 namespace testing {

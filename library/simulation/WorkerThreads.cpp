@@ -23,21 +23,21 @@ int parseThreadCount(const char* text) {
     while (std::isspace(static_cast<unsigned char>(*end))) ++end;
     if (*end != '\0' || value < 1) return 0;
     // Out of range for long long is still a valid, large count.
-    if (errno == ERANGE) return kMaxWorkerThreads;
-    return static_cast<int>(std::min<long long>(value, kMaxWorkerThreads));
+    if (errno == ERANGE) return kUpdateWorkers;
+    return static_cast<int>(std::min<long long>(value, kUpdateWorkers));
 }
 
 int defaultWorkerThreads() {
     if (const int fromEnvironment = parseThreadCount(std::getenv("VANTRIX_THREADS"))) return fromEnvironment;
     // At least two, so that a machine reporting no core count still runs in parallel.
-    return std::max(2, std::min(kMaxWorkerThreads, static_cast<int>(std::thread::hardware_concurrency())));
+    return std::max(2, std::min(kUpdateWorkers, static_cast<int>(std::thread::hardware_concurrency())));
 }
 
 }  // namespace detail
 
 int SetWorkerThreads(int count) {
     if (count < 1) return 1;
-    detail::WorkerPool::replaceShared(std::min(count, detail::kMaxWorkerThreads) - 1);
+    detail::WorkerPool::replaceShared(std::min(count, kUpdateWorkers) - 1);
     return 0;
 }
 

@@ -45,7 +45,7 @@ protected:
         } else if (GetParam() == UpdatePath::reference) {
             reference::updateWorker(e, p->threadIndex, dt);
         } else {
-            runtime->run(&e, dt, Vantrix::detail::readPassClock(e));
+            runtime->run(&e, dt, Vantrix::detail::EmitterClock::read(e));
         }
     }
 

@@ -25,7 +25,7 @@ inline void motion(Particle& p, double dt) {
 
 // The colour closes dt × pace of the distance to its target, and lands on
 // the target when that fraction passes 1.
-inline void color(const Vantrix::Emitter& e, const Vantrix::detail::PassClock& clock, Particle& p, double dt) {
+inline void color(const Vantrix::Emitter& e, const Vantrix::detail::ClockReading& clock, Particle& p, double dt) {
     if (!p.colorTarget) return;
     const Vantrix::ColorNode& target = *p.colorTarget;
     const bool frozen = e.infiniteLife && e.colorChangeTime == 0.0;
@@ -103,7 +103,7 @@ inline void charge(const Vantrix::ChargePoint& c, Particle& p) {
     for (int k = 0; k < 3; ++k) p.acceleration[k] = force[k] / p.mass + p.acceleration[k];
 }
 
-inline void updateParticle(Vantrix::Emitter& e, const Vantrix::detail::PassClock& clock, Particle& p, double dt) {
+inline void updateParticle(Vantrix::Emitter& e, const Vantrix::detail::ClockReading& clock, Particle& p, double dt) {
     motion(p, dt);
     color(e, clock, p, dt);
     fade(e, p, dt);
@@ -117,7 +117,7 @@ inline void updateParticle(Vantrix::Emitter& e, const Vantrix::detail::PassClock
 
 // What particleThread(worker, dt, &e) did one particle at a time.
 inline void updateWorker(Vantrix::Emitter& e, int worker, double dt) {
-    const Vantrix::detail::PassClock clock = Vantrix::detail::readPassClock(e);
+    const Vantrix::detail::ClockReading clock = Vantrix::detail::EmitterClock::read(e);
     for (Particle* p = e.particleHead; p; p = p->next) {
         if (p->threadIndex == worker && p->active) updateParticle(e, clock, *p, dt);
     }
