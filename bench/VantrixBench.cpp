@@ -324,10 +324,10 @@ void addRatios(bench::RatioReporter& r) {
                [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }, "target >= 0.7 at 1e5 and 1e6"});
         r.add(quotient("draw/reference", "DrawParticles (null GL) / reference" + size, draw, ref));
         r.add({"draw/update", "DrawParticles (null GL) / update" + size, {draw, total},
-               [](const std::vector<double>& s) { return s[0] / (s[1] - s[0]); }});
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[0]); }, ""});
         r.add({"client batched/update", "client's batched DrawParticles (null GL) / update" + size,
                {run("FrameDrawBatched", n), total, draw},
-               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }});
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }, ""});
     }
     // Vertices written by the update's slice tasks: what the batched frame
     // adds to the update alone (real time, then the CPU time of one thread
