@@ -169,7 +169,9 @@ class Demo:
 
     def __init__(self, run_dir, args=(), extra_env=None, expect_window=True, close_stdout=False):
         self.run_dir = run_dir
-        env = dict(os.environ, SDL_AUDIODRIVER="dummy")
+        # x11 only: where the display cannot be opened SDL would otherwise fall
+        # back to a terminal driver and the wait below would run to its end.
+        env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="x11")
         env.pop("SDL_STDIO_REDIRECT", None)
         env.update(extra_env or {})
         # Windows of other programs with the same caption are not ours.
