@@ -131,7 +131,7 @@ void Emitter::forgetLists() noexcept {
 
 // ---- The copy and the move. Each kind of member has its one place:
 //   values   (settings, timers, time base, seed, velocity shape, draw
-//            settings): copyValues, for the copy and the move alike
+//            settings, effects and reset callback): copyValues, for the copy and the move alike
 //   lists    (colour sequence, pool, path, links): copyLists copies them
 //            deep, takeOwned takes them over, forgetLists nulls them
 //   owned    (pool storage, update runtime, batched draw, copy scratch):
@@ -143,7 +143,7 @@ void Emitter::forgetLists() noexcept {
 // kind says above (a public value also goes into kMembers of
 // tests/emitter/EmitterObjectTest.cpp, which checks that the copy and the
 // move carry it), then write the new size here.
-static_assert(sizeof(void*) != 8 || sizeof(Emitter) == 848,
+static_assert(sizeof(void*) != 8 || sizeof(Emitter) == 4160,
               "Emitter's members changed: update its copy in Emitter.cpp (see the comment above)");
 
 namespace {
@@ -216,6 +216,9 @@ void Emitter::copyValues(const Emitter& from) {
     copyValue(seed_, from.seed_);
     copyValue(seedStreams_, from.seedStreams_);
     copyValue(seededFirstFrameDone_, from.seededFirstFrameDone_);
+    copyValue(effects_, from.effects_);
+    copyValue(resetCallback_, from.resetCallback_);
+    copyValue(resetUser_, from.resetUser_);
 }
 
 // A copy's particles go on with the seeded streams of the originals.

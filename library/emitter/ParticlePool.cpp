@@ -10,6 +10,7 @@
 #include "emitter/ParticlePool.h"
 #include "emitter/PoolStorage.h"
 #include "emitter/RandomSource.h"
+#include "emitter/SpawnShape.h"
 #include "emitter/VelocityShape.h"
 #include "simulation/EmitterClock.h"
 
@@ -156,9 +157,13 @@ int Emitter::ResetParticles(Particles* particle) {
         for (int k = 0; k < 3; ++k) p.velocity[k] = drawFromRange(particleVelocity[k]);
     }
 
-    // Uniform in the box of edge lengths emitterSize centred on emitterPosition.
-    for (int k = 0; k < 3; ++k) {
-        p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) + detail::drawRandom() * emitterSize[k] / static_cast<double>(detail::kRandomMax);
+    if (effects_.spawn.kind != detail::SpawnShape::box) {
+        detail::drawSpawnPosition(effects_.spawn, emitterPosition, is2D, p.position);
+    } else {
+        // Uniform in the box of edge lengths emitterSize centred on emitterPosition.
+        for (int k = 0; k < 3; ++k) {
+            p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) + detail::drawRandom() * emitterSize[k] / static_cast<double>(detail::kRandomMax);
+        }
     }
 
     p.life = infiniteLife ? kInfiniteLife : drawFromRange(particleLife);

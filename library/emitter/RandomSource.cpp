@@ -6,6 +6,14 @@
 #include "emitter/PoolStorage.h"
 
 namespace Vantrix::detail {
+
+std::uint64_t splitmix64(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
 namespace {
 
 // Each thread runs its own generator, so workers never contend; a reseed
@@ -27,12 +35,6 @@ struct ThreadGenerator {
 thread_local ThreadGenerator generator;
 thread_local DrawStream* currentStream = nullptr;
 
-std::uint64_t splitmix64(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
 
 }  // namespace
 
@@ -63,6 +65,14 @@ int drawRandom() {
     x ^= x >> 27;
     generator.state = x;
     return static_cast<int>((x * 0x2545F4914F6CDD1DULL) >> 49);
+}
+
+// The half step keeps the fraction inside (0, 1), symmetric about 1/2.
+double drawFineFraction() {
+    constexpr double levels = kRandomMax + 1.0;
+    const int high = drawRandom();
+    const int low = drawRandom();
+    return (high * levels + low + 0.5) / (levels * levels);
 }
 
 namespace {

@@ -13,11 +13,17 @@ namespace Vantrix::detail {
 
 constexpr int kRandomMax = 32767;
 
+// A well mixed 64-bit value from x: equal inputs give equal outputs.
+std::uint64_t splitmix64(std::uint64_t x);
+
 // Every reseed starts new streams, even with a seed used before.
 void seedRandomSource(unsigned int seed);
 // The next draw of this thread's current stream: the seeded stream of the
 // SeededDraws scope open on this thread, otherwise the process's source.
 int drawRandom();
+// A fraction in (0, 1), symmetric about 1/2, from two draws: 30 bits, so
+// that no variate made from it sits on one of only 32768 levels.
+double drawFineFraction();
 
 // A counter-based stream: draw i depends only on the key and i, so it is the
 // same on any thread and in any order of other streams' draws.

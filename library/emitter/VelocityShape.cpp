@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Vector3.h"
 #include "emitter/RandomSource.h"
 
 namespace Vantrix::detail {
@@ -10,53 +11,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The source gives 15 bits a draw. One draw per variate would put every speed
-// and every direction on one of 32768 levels (rings of a burst at fixed
-// radii, a comb in a histogram fine enough); two draws make a fraction of 30
-// bits. The half step keeps it inside (0, 1), symmetric about 1/2.
-double drawFineFraction() {
-    constexpr double levels = kRandomMax + 1.0;
-    const int high = drawRandom();
-    const int low = drawRandom();
-    return (high * levels + low + 0.5) / (levels * levels);
-}
-
 int speedRefusal(double minSpeed, double maxSpeed) {
     // Written so that NaN fails every comparison into a refusal.
     if (!(minSpeed >= 0.0 && std::isfinite(minSpeed))) return 1;
     if (!(maxSpeed >= 0.0 && std::isfinite(maxSpeed))) return 1;
     if (minSpeed > maxSpeed) return 1;
     return 0;
-}
-
-// Scaled by the largest component first, so that neither 1e-200 nor 1e300
-// over- or underflows on the way to a unit vector. False for a zero vector.
-bool unitVector(const double v[3], double unit[3]) {
-    const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
-    if (!(largest > 0.0)) return false;
-    double scaled[3];
-    for (int k = 0; k < 3; ++k) scaled[k] = v[k] / largest;
-    const double length = std::sqrt(scaled[0] * scaled[0] + scaled[1] * scaled[1] + scaled[2] * scaled[2]);
-    for (int k = 0; k < 3; ++k) unit[k] = scaled[k] / length;
-    return true;
-}
-
-void cross(const double a[3], const double b[3], double out[3]) {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// Two unit vectors perpendicular to the unit axis and to each other. The
-// helper is the coordinate axis least aligned with the axis, so the cross
-// product never nears zero.
-void completeBasis(const double axis[3], double across[2][3]) {
-    const double helperX[3] = {1.0, 0.0, 0.0};
-    const double helperY[3] = {0.0, 1.0, 0.0};
-    double first[3];
-    cross(axis, std::fabs(axis[0]) < 0.9 ? helperX : helperY, first);
-    unitVector(first, across[0]);
-    cross(axis, across[0], across[1]);
 }
 
 void setSpeeds(double minSpeed, double maxSpeed, VelocityShape* shape) {

@@ -13,10 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "OneParticle.h"
 #include "RandomScript.h"
+#include "Uniformity.h"
 
 using Vantrix::Emitter;
 using VantrixTest::RandomScript;
+using VantrixTest::buildOne;
+using VantrixTest::expectUniform;
 using Particle = Emitter::Particles;
 using Vec3 = std::array<double, 3>;
 
@@ -35,14 +39,6 @@ Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-// One colour, a finite life, one particle: the least an emitter needs to build.
-void buildOne(Emitter& e) {
-    ASSERT_EQ(e.SetNextParticleColor(0.5, 0.5, 0.5, false), 0);
-    ASSERT_EQ(e.SetParticleLife(2.0, 2.0, 0.0), 0);
-    ASSERT_EQ(e.SetParticleNumber(1), 0);
-    ASSERT_EQ(e.SetParticleType1(1, 0), 0);
-    ASSERT_EQ(e.BuildParticles(), 0);
-}
 
 // Resets the emitter's first particle n times and collects its velocities.
 std::vector<Vec3> velocitiesOf(Emitter& e, int n) {
@@ -54,26 +50,6 @@ std::vector<Vec3> velocitiesOf(Emitter& e, int n) {
         out.push_back({p->velocity[0], p->velocity[1], p->velocity[2]});
     }
     return out;
-}
-
-// Each of `bins` equal bins of [low, high] holds its share of the values
-// within six standard deviations (a chance below 1e-8 per bin of failing a
-// sound sampler; a 2% bias per bin at 1e5 samples, 20 bins, is 1.4 sd, so
-// the check is aimed at shapes that are wrong, not slightly off). Values out
-// of [low, high] fail at once.
-void expectUniform(const std::vector<double>& values, double low, double high, int bins, const std::string& what) {
-    SCOPED_TRACE(what);
-    std::vector<int> counts(bins, 0);
-    const double slack = 1e-9 * std::max(1.0, high - low);
-    for (double v : values) {
-        ASSERT_TRUE(v >= low - slack && v <= high + slack) << v << " outside [" << low << ", " << high << "]";
-        const int bin = std::clamp(static_cast<int>((v - low) / (high - low) * bins), 0, bins - 1);
-        ++counts[bin];
-    }
-    const double n = static_cast<double>(values.size());
-    const double p = 1.0 / bins;
-    const double sd = std::sqrt(n * p * (1.0 - p));
-    for (int b = 0; b < bins; ++b) EXPECT_NEAR(counts[b], n * p, 6.0 * sd) << "bin " << b;
 }
 
 // Octant (3D) or quadrant (2D) counts of the directions, each within six

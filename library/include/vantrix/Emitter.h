@@ -8,6 +8,7 @@
 
 #include "ColorNode.h"
 #include "Constants.h"
+#include "EmitterEffects.h"
 #include "Export.h"
 #include "ForceLink.h"
 #include "ParticleInstance.h"
@@ -22,6 +23,7 @@ struct EffectAccess;
 class PoolStorage;
 class UpdateRuntime;
 struct EmitterClock;
+struct PassSettings;
 struct SeededDraws;
 
 // How an emitter draws the velocity of a particle it resets; set through the
@@ -141,6 +143,22 @@ public:
     // Back to the per-axis ranges of SetParticleVelocity (the default) for the
     // particles reset from now on. Always 0.
     int SetVelocityRanges();
+    // Spawn shapes: where particles reset from now on start, in place of the
+    // spawn box of CreateEmitter (whose centre they use), drawn from the same
+    // random stream as the rest of a reset (so a seed replays them). The last
+    // shape set holds; copies and moves carry it.
+    // Uniform in the ball of `radius` m around the centre (the disc in the
+    // x-y plane on a 2D emitter); 0 is the centre itself. 1: radius negative,
+    // NaN or infinite; nothing changes then.
+    int SetSpawnSphere(double radius);
+    // Uniform over the disc of `radius` m around the centre facing the normal
+    // (any length); on a 2D emitter, uniform over the segment of half-length
+    // `radius` across the normal (nx, ny), nz ignored. Codes in this order:
+    // 1: radius negative, or any argument NaN or infinite; 2: a zero normal
+    // (zero in x and y on a 2D emitter). Nothing changes on a refusal.
+    int SetSpawnDisc(double nx, double ny, double nz, double radius);
+    // Back to the spawn box (the default). Always 0.
+    int SetSpawnBox();
     // m/s² per axis; as SetParticleVelocity, with the same code 1.
     int SetParticleAcceleration(double x0, double x1, double y0, double y1, double z0, double z1);
     // Life range in seconds. (-1, -1) with rate > 0 means infinite life
@@ -311,6 +329,100 @@ public:
     // seeded run replays the same whatever ran before it. Always 0.
     int SetRandomSeed(unsigned long long seed);
 
+    // ---- Forces, colliders and kill zones. Every one is off until set, and
+    // an emitter that never sets them updates exactly as without them. They
+    // act from the next update on, on every active particle, and copies and
+    // moves of the emitter carry them. On a 2D emitter nothing of them
+    // moves a particle out of its plane: z components of accelerations and
+    // normals are taken as 0 (noted per operation), so particles keep their
+    // z (0 for an emitter centred at z = 0). Codes: 0 done; 1 an argument NaN or
+    // infinite, or negative or out of its range where noted; 2 a zero
+    // direction; 3 no room left. Checked in that order; a refusal changes
+    // nothing.
+    // The forces add to each particle's acceleration after the joined points,
+    // in this order: drag, uniform acceleration, vortex, turbulence.
+
+    // Linear drag, acceleration -perSecond·velocity (1/s). 0 turns it off.
+    // 1: negative, NaN or infinite.
+    int SetDrag(double perSecond);
+    // A constant acceleration (m/s²) on every particle: wind, or plain
+    // gravity for a small scene. (0, 0, 0) turns it off; z is taken as 0 on
+    // a 2D emitter. 1: a component NaN or infinite.
+    int SetUniformAcceleration(double x, double y, double z);
+    // A whirl about the line through (cx, cy, cz) along (ax, ay, az): a
+    // particle closer than `radius` m to the line gets an acceleration of
+    // `spin` m/s² around it, by the right-hand rule about the axis (a
+    // negative spin turns the other way); farther particles, and those on
+    // the line itself, get nothing. spin 0 turns it off. On a 2D emitter the
+    // line is parallel to z through (cx, cy) and only the sign of az counts.
+    // 1: an argument NaN or infinite, or radius <= 0; 2: a zero axis (az == 0
+    // on a 2D emitter).
+    int SetVortex(double cx, double cy, double cz, double ax, double ay, double az, double spin, double radius);
+    // A smooth, divergence-free noise field fixed in space (the curl of a
+    // random vector potential): root-mean-square magnitude about `strength`
+    // m/s², features about `scale` m across. The field depends only on the
+    // seed of SetRandomSeed (seed 0 for an emitter never seeded), strength
+    // and scale, and draws nothing from the random stream. On a 2D emitter it
+    // lies in the x-y plane. strength 0 turns it off. 1: strength negative,
+    // scale <= 0, or either NaN or infinite.
+    int SetTurbulence(double strength, double scale);
+    // After the motion step of every update no particle is faster than
+    // maxSpeed m/s; a faster one keeps its direction. 0 turns it off.
+    // 1: negative, NaN or infinite.
+    int SetSpeedLimit(double maxSpeed);
+
+    // Colliders, at most kMaxColliders (16). A particle whose motion step
+    // would cross a collider is reflected at the crossing point: the normal
+    // part of its velocity reversed and scaled by restitution, the tangential
+    // part scaled by (1 - friction), and the rest of the step goes on from
+    // there. A particle too slow to leave the surface within the step rests
+    // on it: it keeps on the surface, its normal velocity 0, and slides
+    // under the tangential part of its acceleration scaled by (1 - friction)
+    // (so friction 1 holds it still, and since it touches every step its
+    // tangential speed is scaled by (1 - friction) at every update). No
+    // particle ends an update on the wrong side of a collider, whatever the
+    // time step. restitution and friction are in [0, 1].
+    // The plane of points x with n̂·x = offset (m), n̂ the unit normal along
+    // (nx, ny, nz); particles live where n̂·x >= offset. nz is taken as 0 on a
+    // 2D emitter. 1: an argument NaN or infinite, or restitution or friction
+    // outside [0, 1]; 2: a zero normal; 3: 16 colliders already.
+    int AddPlaneCollider(double nx, double ny, double nz, double offset, double restitution, double friction);
+    // A solid ball particles outside it bounce off (on a 2D emitter the disc
+    // of that radius about (cx, cy) in the particles' plane; cz ignored). 1: an argument NaN or infinite, radius <= 0, or
+    // restitution or friction outside [0, 1]; 3: 16 colliders already.
+    int AddSphereCollider(double cx, double cy, double cz, double radius, double restitution, double friction);
+    // Removes every collider. Always 0.
+    int ClearColliders();
+
+    // Kill zones, at most kMaxKillZones (16). An active particle inside a zone
+    // at the end of its update is reset as if its life had run out (inactive,
+    // fresh properties, emitted again later). An axis-aligned box, ends of
+    // each axis in either order, boundary included (on a 2D emitter its z
+    // extent is ignored). 1: an argument NaN or infinite; 3: 16 zones already.
+    int AddKillBox(double x0, double x1, double y0, double y1, double z0, double z1);
+    // A ball, boundary included (on a 2D emitter the disc about (cx, cy) in
+    // the particles' plane; cz ignored). 1: an
+    // argument NaN or infinite, or radius <= 0; 3: 16 zones already.
+    int AddKillSphere(double cx, double cy, double cz, double radius);
+    // Removes every kill zone. Always 0.
+    int ClearKillZones();
+
+    // Reset events. While set, callback(before, user) is called once for every
+    // particle the update resets (life run out, or a kill zone), with a copy
+    // of its record as it was just before the reset (its pointer members point
+    // into this emitter's pool and are not to be followed after the call).
+    // The calls come on the thread that called GenerateParticles or Advance,
+    // after the update pass (after each sub-step's pass), never from a
+    // worker, in pool order; for particleThread, on its calling thread after
+    // its particles are updated. The callback may configure and drive other
+    // emitters (a dying rocket starting a burst where it died); it must not
+    // rebuild, run (GenerateParticles, Advance, particleThread), assign to,
+    // move from or destroy the emitter it is called for.
+    // nullptr turns the events off; user is passed through, never owned.
+    // Always 0.
+    using ResetCallback = void (*)(const Particles& before, void* user);
+    int SetResetCallback(ResetCallback callback, void* user);
+
     // ---- Drawing (the GL context must be current on the calling thread).
 
     // Draws every particle of the pool (only the active ones after
@@ -471,6 +583,7 @@ private:
     void drawFrame(bool passWrote);
 
     friend struct detail::EmitterClock;
+    friend struct detail::PassSettings;
     friend struct detail::SeededDraws;
     friend struct detail::EffectAccess;
 
@@ -528,6 +641,11 @@ private:
     unsigned long long seedStreams_ = 0;
     // A seeded emitter's own first-call rule has been applied since the seed was set.
     bool seededFirstFrameDone_ = false;
+    // Forces, colliders, kill zones, spawn shape and reset events; copied
+    // and moved with the emitter.
+    detail::EmitterEffects effects_;
+    ResetCallback resetCallback_ = nullptr;
+    void* resetUser_ = nullptr;
     // New members go here, last: the copy in Emitter.cpp checks
     // sizeof(Emitter), which a small member put in padding would not change.
 };
