@@ -42,9 +42,15 @@ struct BlockLanes {
     alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
     alignas(64) Lane colorSegmentsLeft;              // colours still ahead, colorCount - colorStep
     alignas(64) Lane ticksSinceColorStep;            // counter ticks since the colour timer
+    // Set by the operators before the motion of a pass with colliders: the
+    // start of the step, from which a lane that may meet a collider takes
+    // its step again among them.
+    alignas(64) Lane startX, startY, startZ;
+    alignas(64) Lane startVx, startVy, startVz;
+    alignas(64) Lane mayCollide;  // kYes: the step may meet a collider
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
-    alignas(64) Lane lifeEnded;          // kYes: the particle is reset
+    alignas(64) Lane lifeEnded;          // kYes: the particle is reset (life run out, or in a kill zone)
     // The forces of the first points that draw force lines, in the order the
     // lines are issued (gravity points, then charge points, each in joining
     // order); written only in a pass that draws them.

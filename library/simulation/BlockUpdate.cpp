@@ -11,6 +11,8 @@
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
+#include <vector>
+
 #include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
 #include "rendering/BatchVertices.h"
@@ -159,11 +161,13 @@ struct LineSink {
 // and where its lines go.
 class BlockWalk {
 public:
-    BlockWalk(const FramePass& pass, ForceLineRecorder* recorders)
+    // With `resets`, the record of every particle it resets goes there first.
+    BlockWalk(const FramePass& pass, ForceLineRecorder* recorders, std::vector<Particle>* resets)
         : pass_(pass),
           sink_{recorders},
           lines_(pass.settings.drawsForceLines),
-          massAndCharge_(pass.settings.charge || pass.settings.drawsForceLines) {}
+          massAndCharge_(pass.settings.charge || pass.settings.drawsForceLines),
+          resets_(resets) {}
 
     // Adds an active particle; a full block is updated at once.
     void add(Particle* p) {
@@ -186,13 +190,19 @@ private:
     void takeRareEvents(int j, Particle& p) {
         if (lanes_.colorStepMaybeDue[j] != kNo) stepColorWhenDue(pass_, p);
         if (lines_) issueLines(pass_.settings, lanes_, j, p, sink_);
-        if (lanes_.lifeEnded[j] != kNo) pass_.emitter->ResetParticles(&p);
+        if (lanes_.lifeEnded[j] != kNo) reset(p);
+    }
+
+    [[gnu::noinline, gnu::cold]] void reset(Particle& p) {
+        if (resets_) resets_->push_back(p);
+        pass_.emitter->ResetParticles(&p);
     }
 
     const FramePass& pass_;
     LineSink sink_;
     bool lines_;  // the pass draws force lines
     bool massAndCharge_;
+    std::vector<Particle>* resets_;
     int count_ = 0;
     Particle* block_[kBlockLanes];
     BlockLanes lanes_;
@@ -201,7 +211,7 @@ private:
 }  // namespace
 
 void runSliceTask(const SliceTask& task) {
-    BlockWalk walk(*task.pass, task.lines);
+    BlockWalk walk(*task.pass, task.lines, task.resets);
     Particle* const* pool = task.pool;
     if (!task.vertices) {
         for (std::size_t i = task.begin; i < task.end; ++i) {
@@ -235,7 +245,8 @@ void runSliceTask(const SliceTask& task) {
 void particleThread(int index, double timeStep, Emitter* emitter) {
     const detail::ClockReading clock = detail::EmitterClock::read(*emitter);
     const detail::FramePass pass{emitter, clock, detail::PassSettings(*emitter, clock, timeStep)};
-    detail::BlockWalk walk(pass, nullptr);
+    std::vector<Emitter::Particles> resets;
+    detail::BlockWalk walk(pass, nullptr, pass.settings.resetCallback ? &resets : nullptr);
     // threadIndex before active: a worker reads the flags of its own particles only.
     for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
         if (p->threadIndex != index) continue;
@@ -243,6 +254,7 @@ void particleThread(int index, double timeStep, Emitter* emitter) {
         walk.add(p);
     }
     walk.finishBlock();
+    detail::reportResets(pass.settings, resets);
 }
 
 }  // namespace Vantrix

@@ -22,7 +22,14 @@ PassSettings::PassSettings(const Emitter& e, const ClockReading& clock, double d
       gravity(e.gravityHead),
       charge(e.chargeHead),
       drawsForceLines(false),
-      linePoints(0) {
+      linePoints(0),
+      effects(&e.effects_),
+      fields(makeFieldForces(e.effects_, e.seed_, e.is2D)),
+      collides(e.effects_.colliderCount > 0),
+      limitsSpeed(e.effects_.speedLimit > 0.0),
+      killZones(e.effects_.killZoneCount > 0),
+      resetCallback(e.resetCallback_),
+      resetUser(e.resetUser_) {
     const double secondsPerTickNow = 1.0 / (clock.ticksPerMs * 1000.0);
     if (operators::usableForQuickTest(secondsPerTickNow) &&
         (!infiniteLife || operators::usableForQuickTest(colorChangeTime))) {
@@ -35,6 +42,11 @@ PassSettings::PassSettings(const Emitter& e, const ClockReading& clock, double d
         if (link->chargePoint()->devModeForce) ++linePoints;
     }
     drawsForceLines = linePoints > 0;
+}
+
+void reportResets(const PassSettings& s, const std::vector<Emitter::Particles>& resets) {
+    if (!s.resetCallback) return;
+    for (const Emitter::Particles& before : resets) s.resetCallback(before, s.resetUser);
 }
 
 }  // namespace Vantrix::detail

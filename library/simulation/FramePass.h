@@ -7,6 +7,9 @@
 #include <vantrix/Emitter.h>
 
 #include <cstddef>
+#include <vector>
+
+#include "forces/FieldLaws.h"
 
 #include "simulation/EmitterClock.h"
 
@@ -42,6 +45,16 @@ struct PassSettings {
     const ForceLink* charge;
     bool drawsForceLines;  // some joined point draws force lines
     int linePoints;        // joined points that draw force lines
+    // The optional fields, colliders and kill zones: the pass runs an
+    // operator of them only when something of it is set, so the operator
+    // list of an emitter without them is the one it always had.
+    const EmitterEffects* effects;
+    FieldForces fields;
+    bool collides;     // some collider
+    bool limitsSpeed;  // a speed limit
+    bool killZones;    // some kill zone
+    Emitter::ResetCallback resetCallback;  // null: resets are not reported
+    void* resetUser;
 };
 
 // Everything the pass's tasks share, immutable while they run. The emitter
@@ -67,10 +80,17 @@ struct SliceTask {
     std::size_t end;
     ForceLineRecorder* lines;
     SliceVertices* vertices;
+    // The records of the slice's particles as they were just before the
+    // update reset them, in pool order; null when resets are not reported.
+    std::vector<Emitter::Particles>* resets;
 };
 
 // Updates the task's particles (simulation/BlockUpdate.cpp).
 void runSliceTask(const SliceTask& task);
+
+// Calls the pass's reset callback (if any) with each record, in order, on
+// the calling thread.
+void reportResets(const PassSettings& settings, const std::vector<Emitter::Particles>& resets);
 
 }  // namespace Vantrix::detail
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "simulation/EffectOperators.h"
 #include "simulation/Operators.h"
 
 namespace Vantrix::detail {
@@ -17,7 +18,10 @@ namespace op = operators;
 // The operator list of a pass, inlined into each build below so that every
 // loop is compiled for that build's instructions.
 [[gnu::always_inline]] inline void operatorList(BlockLanes& l, const PassSettings& s, bool keepLines) {
+    if (s.collides) op::keepStepStart(l);
     op::motion(l, s);
+    if (s.collides) op::colliders(l, s);
+    if (s.limitsSpeed) op::speedLimit(l, s);
     if (s.fixedColorTime) {
         op::color<true>(l, s);
     } else {
@@ -55,7 +59,9 @@ namespace op = operators;
         }
     }
     l.linePoints = lineSlot;
+    if (s.fields.any) op::fields(l, s.fields);
     op::age(l, s);
+    if (s.killZones) op::killZones(l, s);
 }
 
 using Kernel = void (*)(BlockLanes&, const PassSettings&, bool);

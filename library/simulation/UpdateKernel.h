@@ -11,8 +11,10 @@
 namespace Vantrix::detail {
 
 // Runs every operator of the pass over all kBlockLanes lanes, in the order a
-// particle's update takes its steps: motion, colour, colour-step test, fade,
-// the points (gravity, then charge, each in joining order) and ageing. With
+// particle's update takes its steps: motion (among the colliders, then the
+// speed limit, where set), colour, colour-step test, fade, the points
+// (gravity, then charge, each in joining order), the fields where set (drag,
+// uniform, vortex, turbulence), ageing and the kill zones where set. With
 // `keepLines`, the forces of the first kLanePointsWithLines points that draw
 // force lines are kept in the lanes. Lanes beyond a partial block must hold
 // defined values (their results are not used).

@@ -98,9 +98,11 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
     SliceTask tasks[kUpdateWorkers];
     for (int s = 0; s < slices; ++s) {
+        resets_[s].clear();
         tasks[s] = SliceTask{&pass, pool_.data(), sliceBegin_[s], sliceBegin_[s + 1],
                              pass.settings.drawsForceLines ? recorders_[s] : nullptr,
-                             sliceVertices ? &sliceVertices[s] : nullptr};
+                             sliceVertices ? &sliceVertices[s] : nullptr,
+                             pass.settings.resetCallback ? &resets_[s] : nullptr};
     }
 
     auto runTask = [&tasks](int s) { runSliceTask(tasks[s]); };
@@ -114,6 +116,8 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     for (int w = 0; w < kUpdateWorkers; ++w) {
         for (int s = 0; s < slices_; ++s) recorders_[s][w].draw();
     }
+    // The slices are the pool cut in order: slice by slice is pool order.
+    for (int s = 0; s < slices; ++s) reportResets(pass.settings, resets_[s]);
     if (!sliceVertices) return false;
     for (int s = 0; s < slices; ++s) {
         // A shape changed by hand: count again at the next pass.

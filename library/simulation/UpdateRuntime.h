@@ -61,6 +61,9 @@ private:
     GroupCounts vertexCapacity_[kUpdateWorkers];
     bool vertexCapacityPlanned_ = false;
 
+    // Each task's records of the particles it reset, for the reset events.
+    std::vector<Emitter::Particles> resets_[kUpdateWorkers];
+
     // Each task's own force line recorders, one per worker number.
     ForceLineRecorder recorders_[kUpdateWorkers][kUpdateWorkers];
 };

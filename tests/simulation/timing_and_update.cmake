@@ -17,3 +17,4 @@ foreach(_threads 3 lots)
   set_tests_properties(simulation_worker_threads_env_${_threads}_test PROPERTIES
     LABELS unit ENVIRONMENT VANTRIX_THREADS=${_threads})
 endforeach()
+vantrix_add_unit_test(simulation_reset_event_test ${CMAKE_CURRENT_LIST_DIR}/ResetEventTest.cpp)
