@@ -141,6 +141,20 @@ void timeFullPoolFrames(benchmark::State& state, bool emitting) {
 void FullPoolEmitting(benchmark::State& state) { timeFullPoolFrames(state, true); }
 void FullPoolNotEmitting(benchmark::State& state) { timeFullPoolFrames(state, false); }
 
+// The gravity-alone update with drag, a floor, a kill box and turbulence
+// added: what the optional steps cost. The floor and the box are where no
+// particle of the short run reaches, so every particle pays for the tests
+// and none is reset.
+void UpdateWithEffects(benchmark::State& state) {
+    auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
+    Vantrix::Emitter& e = scene->emitter;
+    e.SetDrag(0.2);
+    e.AddPlaneCollider(0.0, 1.0, 0.0, -1000.0, 0.5, 0.1);
+    e.AddKillBox(500.0, 600.0, -10.0, 10.0, -10.0, 10.0);
+    e.SetTurbulence(2.0, 1.0);
+    timeUpdate(state, *scene);
+}
+
 // The same update with every slice on the calling thread: its CPU time is
 // the update's own cost, which other load on the machine barely changes.
 void UpdateOnlyOneThread(benchmark::State& state) {
@@ -290,6 +304,7 @@ BENCHMARK_TEMPLATE(OneThread, UpdateWithChargePoint)->Apply(largePools)->Unit(be
 BENCHMARK_TEMPLATE(OneThread, UpdateWithForceLines)->Apply(largePools)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FullPoolEmitting)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FullPoolNotEmitting)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(UpdateWithEffects)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateOnlyOneThread)->Apply(largePools)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UpdateAndBatchedDraw)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateAndBatchedDrawOneThread)->Apply(largePools)->Unit(benchmark::kMicrosecond);
@@ -365,6 +380,9 @@ void addRatios(bench::RatioReporter& r) {
     for (int n : {10000, 100000, 1000000}) {
         r.add(quotient("floor/update", "update throughput vs its loads and stores alone, " + std::to_string(n),
                        run("UpdateFieldsFloor", n), run("UpdateOnly", n)));
+        r.add(quotient("gravity/effects",
+                       "update throughput with drag, floor, kill box, turbulence vs gravity alone, " + std::to_string(n),
+                       run("UpdateOnly", n), run("UpdateWithEffects", n), n == 100000 ? "target >= 0.5" : ""));
     }
     for (int n : {10000, 100000, 1000000}) {
         const std::string size = ", " + std::to_string(n);
