@@ -6,6 +6,8 @@
 #   ./dev.sh screenshot  the same under a private Xvfb always, saving the
 #                        screenshot to docs/demo.png (the README's picture);
 #                        with --effect effects/NAME.json to docs/effect-NAME.png
+#   ./dev.sh forces      the same once per key of the demo's forces, colliders,
+#                        kill zone and fireworks, saving docs/forces/*.png
 #   ./dev.sh test        install what is missing, build everything, run every
 #                        test (plain build, then AddressSanitizer+UBSan, then
 #                        ThreadSanitizer) and check the library-only install
@@ -85,6 +87,11 @@ screenshot_demo() {  # screenshot_demo FILE [demo args...]
         wid=$(xdotool search --name "Vantrix Demo" 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
         sleep 0.1
     done
+    # Keys to press first (xdotool names, space-separated), e.g. the effects' keys.
+    local key
+    for key in ${VANTRIX_DEMO_KEYS:-}; do
+        [ -n "$wid" ] && xdotool key --window "$wid" "$key" 2>/dev/null || true
+    done
     sleep 4
     mkdir -p "$(dirname "$shot")"
     # 800x600 at the origin: the demo's window, as Xvfb has no window manager.
@@ -107,6 +114,18 @@ run_screenshot() {
     # --effect effects/NAME.json: the picture is docs/effect-NAME.png.
     if [ "${1:-}" = --effect ] && [ -n "${2:-}" ]; then shot="$ROOT/docs/effect-$(basename "$2" .json).png"; fi
     screenshot_demo "$shot" "$@"
+}
+
+# One picture per effect key of the demo (floor, wind and drag, vortex,
+# turbulence, kill zone, fireworks), for the README, in docs/forces/.
+run_effect_pictures() {
+    build_demo
+    unset DISPLAY
+    ensure_display
+    local shot
+    for shot in floor:f wind:w vortex:x turbulence:t kill-zone:k fireworks:r; do
+        VANTRIX_DEMO_KEYS=${shot#*:} screenshot_demo "$ROOT/docs/forces/${shot%%:*}.png" "$@"
+    done
 }
 
 run_tests() {
@@ -183,9 +202,10 @@ cmd=${1:-}
 case "$cmd" in
     demo)       install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"; run_demo "$@" ;;
     screenshot) install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"; run_screenshot "$@" ;;
+    forces)     install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"; run_effect_pictures "$@" ;;
     test)       install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
                     "${BENCH_PACKAGES[@]}"; run_tests ;;
     bench)      install_missing_packages "${LIBRARY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libgl1-mesa-dri \
                     xvfb xauth x11-utils; run_bench "$@" ;;
-    *) echo "usage: $0 demo [particle-count | --effect FILE] | screenshot [particle-count | --effect FILE] | test | bench" >&2; exit 2 ;;
+    *) echo "usage: $0 demo [particle-count | --effect FILE] | screenshot [particle-count | --effect FILE] | forces [particle-count] | test | bench" >&2; exit 2 ;;
 esac

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include "EffectToggles.h"
 #include "Scene.h"
 
 int RenderFrame()
@@ -11,6 +12,7 @@ int RenderFrame()
     glLoadIdentity();
     myEmitter.DrawEmitter(false);  // the spawn box marker stays hidden
     myEmitter.GenerateParticles();
+    RenderEffects();
     myGravityPoint.DrawGravPoint(true);
     SDL_GL_SwapBuffers();
     return 0;

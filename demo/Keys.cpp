@@ -1,5 +1,6 @@
 #include "Keys.h"
 
+#include "EffectToggles.h"
 #include "Scene.h"
 
 namespace {
@@ -92,6 +93,12 @@ int HandleKeyDown(SDLKey key, bool* done)
     case SDLK_s: cycleFountainVelocity(); break;
     case SDLK_u: newRandomColors(); break;
     case SDLK_v: toggleVelAccelLines(); break;
+    case SDLK_f: ToggleFloor(); break;
+    case SDLK_w: ToggleWind(); break;
+    case SDLK_x: ToggleVortex(); break;
+    case SDLK_t: ToggleTurbulence(); break;
+    case SDLK_k: ToggleKillZone(); break;
+    case SDLK_r: ToggleFireworks(); break;
     default: break;
     }
     return 0;

@@ -12,6 +12,8 @@
 //   g / c   force lines of the gravity / the charge point on, off
 //   s       the fountain's velocity: per-axis ranges, cone, sphere, ranges, ...
 //   a       batched drawing on, off (immediate-mode drawing is the default)
+//   f / w / x / t / k / r   on, off: floor, wind and drag, vortex,
+//           turbulence, kill zone, fireworks (EffectToggles.h)
 // Every toggle starts with "on". Other keys do nothing. Library results are
 // ignored. Returns 0.
 int HandleKeyDown(SDLKey key, bool* done);
