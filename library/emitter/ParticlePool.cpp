@@ -12,7 +12,7 @@
 #include "emitter/RandomSource.h"
 #include "emitter/SpawnShape.h"
 #include "emitter/VelocityShape.h"
-#include "simulation/EmitterClock.h"
+#include "emitter/EmitterClock.h"
 
 namespace Vantrix {
 

@@ -1,7 +1,7 @@
 #include <vantrix/Emitter.h>
 
-#include "simulation/EmitterClock.h"
-#include "simulation/PlatformCounter.h"
+#include "emitter/EmitterClock.h"
+#include "common/PlatformCounter.h"
 
 namespace Vantrix {
 

@@ -7,8 +7,8 @@
 #include "forces/ForceLine.h"
 #include "rendering/BatchedDraw.h"
 #include "simulation/FramePass.h"
-#include "simulation/EmitterClock.h"
-#include "simulation/PlatformCounter.h"
+#include "emitter/EmitterClock.h"
+#include "common/PlatformCounter.h"
 #include "simulation/UpdateRuntime.h"
 
 namespace Vantrix {

@@ -11,7 +11,7 @@
 
 #include "forces/FieldLaws.h"
 
-#include "simulation/EmitterClock.h"
+#include "emitter/EmitterClock.h"
 
 namespace Vantrix::detail {
 

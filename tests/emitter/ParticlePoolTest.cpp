@@ -14,7 +14,7 @@
 #include "ManualClock.h"
 #include "RandomScript.h"
 #include "emitter/ParticlePool.h"
-#include "simulation/PlatformCounter.h"
+#include "common/PlatformCounter.h"
 
 using Vantrix::ColorNode;
 using Vantrix::Emitter;

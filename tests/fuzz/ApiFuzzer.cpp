@@ -23,7 +23,7 @@
 #include <vantrix/Vantrix.h>
 
 #include "FakeGL.h"
-#include "simulation/PlatformCounter.h"
+#include "common/PlatformCounter.h"
 
 #include <cfloat>
 #include <chrono>

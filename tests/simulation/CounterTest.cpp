@@ -3,7 +3,7 @@
 #include <vantrix/Emitter.h>
 
 #include "ManualClock.h"
-#include "simulation/PlatformCounter.h"
+#include "common/PlatformCounter.h"
 
 #include <gtest/gtest.h>
 

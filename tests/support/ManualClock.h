@@ -5,7 +5,7 @@
 // of a second reach GetCounter without rounding.
 #pragma once
 
-#include "simulation/PlatformCounter.h"
+#include "common/PlatformCounter.h"
 
 namespace vantrix_test {
 

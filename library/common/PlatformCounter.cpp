@@ -1,4 +1,4 @@
-#include "simulation/PlatformCounter.h"
+#include "common/PlatformCounter.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "simulation/EmitterClock.h"
+#include "emitter/EmitterClock.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "simulation/PlatformCounter.h"
+#include "common/PlatformCounter.h"
 
 namespace Vantrix::detail {
 namespace {
