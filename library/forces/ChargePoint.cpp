@@ -14,13 +14,7 @@ ChargePoint::ChargePoint(int mode)
 
 ChargePoint::~ChargePoint() = default;
 
-int ChargePoint::SetCharge(double coulombs) {
-    // Written as "not greater than zero" so that NaN is refused as well.
-    if (!(coulombs > 0.0)) return 1;
-    if (!std::isfinite(coulombs)) return 2;
-    charge = coulombs;
-    return 0;
-}
+int ChargePoint::SetCharge(double coulombs) { return detail::storeFinitePositive(charge, coulombs); }
 
 int ChargePoint::SetFieldType(int type) {
     if (type != 1 && type != 2) return 1;
@@ -28,13 +22,7 @@ int ChargePoint::SetFieldType(int type) {
     return 0;
 }
 
-int ChargePoint::SetPosition(float x, float y, float z) {
-    if (!detail::allFinite({x, y, z})) return 1;
-    position[0] = x;
-    position[1] = y;
-    position[2] = z;
-    return 0;
-}
+int ChargePoint::SetPosition(float x, float y, float z) { return detail::storeFinitePosition(position, x, y, z); }
 
 int ChargePoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
     const double* at = particle->position;

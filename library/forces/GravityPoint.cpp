@@ -13,21 +13,9 @@ GravityPoint::GravityPoint(int mode) : mass(0.0), position{0.0f, 0.0f, 0.0f}, de
 
 GravityPoint::~GravityPoint() = default;
 
-int GravityPoint::SetMass(double kilograms) {
-    // Written as "not greater than zero" so that NaN is refused as well.
-    if (!(kilograms > 0.0)) return 1;
-    if (!std::isfinite(kilograms)) return 2;
-    mass = kilograms;
-    return 0;
-}
+int GravityPoint::SetMass(double kilograms) { return detail::storeFinitePositive(mass, kilograms); }
 
-int GravityPoint::SetPosition(float x, float y, float z) {
-    if (!detail::allFinite({x, y, z})) return 1;
-    position[0] = x;
-    position[1] = y;
-    position[2] = z;
-    return 0;
-}
+int GravityPoint::SetPosition(float x, float y, float z) { return detail::storeFinitePosition(position, x, y, z); }
 
 int GravityPoint::UpdateParticleTrajectory(Emitter*, Emitter::Particles* particle) {
     double* at = particle->position;

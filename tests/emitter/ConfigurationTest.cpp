@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,12 +141,35 @@ struct GroupCall {
 };
 
 struct GroupCase {
-    const char* name;
+    std::string name;
     std::vector<GroupCall> calls;
     int types[3];
     int counts[3];
     int unassigned;
 };
+
+// SetParticleNumber(pool), then one call on group 1.
+GroupCase oneCall(int pool, int shape, int count, int code, int storedShape, int storedCount, int unassigned) {
+    return {"pool " + std::to_string(pool) + ", shape " + std::to_string(shape) + ", count " + std::to_string(count),
+            {{0, 0, pool, 0}, {1, shape, count, code}},
+            {storedShape, 0, 0},
+            {storedCount, 0, 0},
+            unassigned};
+}
+
+// The case with group g of its calls and expectations moved to group
+// (g + shift) mod 3: the three groups answer alike.
+GroupCase shifted(const GroupCase& c, int shift) {
+    GroupCase out = c;
+    for (GroupCall& call : out.calls) {
+        if (call.group != 0) call.group = (call.group - 1 + shift) % 3 + 1;
+    }
+    for (int g = 0; g < 3; ++g) {
+        out.types[(g + shift) % 3] = c.types[g];
+        out.counts[(g + shift) % 3] = c.counts[g];
+    }
+    return out;
+}
 
 int apply(Emitter& e, const GroupCall& call) {
     switch (call.group) {
@@ -195,36 +222,71 @@ TEST(Configuration, ShapeGroupsDrawOnTheUnassignedCount) {
          {1, 0, 0},
          {0, 0, 0},
          100},
+        // A bad shape (1) or a negative count (3) stores nothing; a count
+        // above the unassigned one (2) stores the shape all the same.
+        //     pool     shape    count        code shape count        unassigned
+        oneCall(100,     INT_MIN, 10,          1,   0,    0,           100),
+        oneCall(100,     0,       10,          1,   0,    0,           100),
+        oneCall(100,     -1,      10,          1,   0,    0,           100),
+        oneCall(100,     4,       10,          1,   0,    0,           100),
+        oneCall(100,     INT_MAX, 10,          1,   0,    0,           100),
+        oneCall(100,     4,       -1,          1,   0,    0,           100),
+        oneCall(100,     2,       101,         2,   2,    0,           100),
+        oneCall(100,     2,       INT_MAX,     2,   2,    0,           100),
+        oneCall(100,     3,       100,         0,   3,    100,         0),
+        oneCall(100,     3,       0,           0,   3,    100,         0),
+        oneCall(100,     1,       -1,          3,   0,    0,           100),
+        oneCall(100,     1,       INT_MIN,     3,   0,    0,           100),
+        oneCall(0,       1,       INT_MIN,     3,   0,    0,           0),
+        oneCall(INT_MAX, 1,       -1,          3,   0,    0,           INT_MAX),
+        oneCall(INT_MAX, 1,       INT_MAX,     0,   1,    INT_MAX,     0),
+        oneCall(INT_MAX, 2,       INT_MAX - 1, 0,   2,    INT_MAX - 1, 1),
     };
-    for (const GroupCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Emitter e;
-        for (std::size_t i = 0; i < c.calls.size(); ++i) {
-            SCOPED_TRACE("call " + std::to_string(i));
-            EXPECT_EQ(apply(e, c.calls[i]), c.calls[i].code);
+    for (const GroupCase& row : cases) {
+        for (int shift = 0; shift < 3; ++shift) {
+            const GroupCase c = shifted(row, shift);
+            SCOPED_TRACE(c.name + (shift ? ", groups shifted by " + std::to_string(shift) : std::string()));
+            Emitter e;
+            for (std::size_t i = 0; i < c.calls.size(); ++i) {
+                SCOPED_TRACE("call " + std::to_string(i));
+                EXPECT_EQ(apply(e, c.calls[i]), c.calls[i].code);
+            }
+            for (int g = 0; g < 3; ++g) {
+                SCOPED_TRACE("group " + std::to_string(g + 1));
+                EXPECT_EQ(e.particleType[g], c.types[g]);
+                EXPECT_EQ(e.particleTypeCount[g], c.counts[g]);
+            }
+            EXPECT_EQ(e.unassignedCount, c.unassigned);
         }
-        for (int g = 0; g < 3; ++g) {
-            SCOPED_TRACE("group " + std::to_string(g + 1));
-            EXPECT_EQ(e.particleType[g], c.types[g]);
-            EXPECT_EQ(e.particleTypeCount[g], c.counts[g]);
-        }
-        EXPECT_EQ(e.unassignedCount, c.unassigned);
     }
 }
 
-TEST(Configuration, PointSizeMustBePositive) {
+TEST(Configuration, PointSizeMustBeFiniteAndPositive) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
     struct Row {
         float size;
         int code;
-        float stored;
+        float stored;  // bit for bit
     };
-    for (const Row& row : {Row{0.0f, 1, 3.0f}, Row{-1.0f, 1, 3.0f}, Row{-0.0f, 1, 3.0f}, Row{0.5f, 0, 0.5f},
-                           Row{1e-6f, 0, 1e-6f}}) {
+    const Row rows[] = {
+        {0.0f, 1, 3.0f},
+        {-0.0f, 1, 3.0f},
+        {-1.0f, 1, 3.0f},
+        {-FLT_MAX, 1, 3.0f},
+        {-kInf, 1, 3.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 1, 3.0f},
+        {kInf, 2, 3.0f},
+        {0.5f, 0, 0.5f},
+        {1e-6f, 0, 1e-6f},
+        {std::numeric_limits<float>::denorm_min(), 0, std::numeric_limits<float>::denorm_min()},
+        {FLT_MAX, 0, FLT_MAX},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.size);
         Emitter e;
         ASSERT_EQ(e.SetParticlePointSize(3.0f), 0);
         EXPECT_EQ(e.SetParticlePointSize(row.size), row.code);
-        EXPECT_EQ(e.pointSize, row.stored);
+        EXPECT_EQ(std::memcmp(&e.pointSize, &row.stored, sizeof(float)), 0) << "stored " << e.pointSize;
     }
 }
 

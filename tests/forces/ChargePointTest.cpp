@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -43,21 +46,25 @@ protected:
     }
 };
 
-TEST_F(ChargePointTest, SetChargeAcceptsOnlyPositiveCharges) {
+TEST_F(ChargePointTest, SetChargeAcceptsOnlyFinitePositiveCharges) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiniest = std::numeric_limits<double>::denorm_min();
     struct Row {
         double charge;
         int code;
-        double chargeAfter;
+        double chargeAfter;  // bit for bit
     } rows[] = {
-        {0.0, 1, 5e-6}, {-1e-6, 1, 5e-6}, {nan, 1, 5e-6}, {1e-6, 0, 1e-6}, {1e-300, 0, 1e-300},
+        {0.0, 1, 5e-6},      {-0.0, 1, 5e-6},     {-1e-6, 1, 5e-6},  {-5.0, 1, 5e-6},        {-1e-300, 1, 5e-6},
+        {-1e300, 1, 5e-6},   {-DBL_MAX, 1, 5e-6}, {-inf, 1, 5e-6},   {nan, 1, 5e-6},         {inf, 2, 5e-6},
+        {tiniest, 0, tiniest}, {1e-300, 0, 1e-300}, {1e-6, 0, 1e-6}, {1e300, 0, 1e300},      {DBL_MAX, 0, DBL_MAX},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.charge);
         ChargePoint point;
         ASSERT_EQ(point.SetCharge(5e-6), 0);
         EXPECT_EQ(point.SetCharge(row.charge), row.code);
-        EXPECT_EQ(point.charge, row.chargeAfter);
+        EXPECT_EQ(std::memcmp(&point.charge, &row.chargeAfter, sizeof(double)), 0) << "stored " << point.charge;
     }
 }
 
@@ -66,7 +73,7 @@ TEST_F(ChargePointTest, SetFieldTypeAcceptsOneAndTwoOnly) {
         int type;
         int code;
         int typeAfter;
-    } rows[] = {{0, 1, 2}, {3, 1, 2}, {-1, 1, 2}, {1, 0, 1}, {2, 0, 2}};
+    } rows[] = {{0, 1, 2}, {3, 1, 2}, {-1, 1, 2}, {INT_MIN, 1, 2}, {INT_MAX, 1, 2}, {1, 0, 1}, {2, 0, 2}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
         ChargePoint point;

@@ -211,69 +211,6 @@ TEST(HostileSetterTest, PoolSizeRefusesNegativeCounts)
     }
 }
 
-// A bad shape (1) or a negative count (3) stores nothing; a count above the
-// unassigned one (2) stores the shape all the same.
-TEST(HostileSetterTest, GroupsRefuseBadShapesNegativeCountsAndCountsAboveTheUnassigned)
-{
-    struct Row {
-        int pool, shape, count;
-        int code;
-        int storedShape, storedCount, unassigned;  // afterwards, from shape 0 and count 0
-    };
-    const Row rows[] = {
-        {100, INT_MIN, 10, 1, 0, 0, 100},
-        {100, 0, 10, 1, 0, 0, 100},
-        {100, -1, 10, 1, 0, 0, 100},
-        {100, 4, 10, 1, 0, 0, 100},
-        {100, INT_MAX, 10, 1, 0, 0, 100},
-        {100, 4, -1, 1, 0, 0, 100},
-        {100, 2, 101, 2, 2, 0, 100},
-        {100, 2, INT_MAX, 2, 2, 0, 100},
-        {100, 3, 100, 0, 3, 100, 0},
-        {100, 3, 0, 0, 3, 100, 0},
-        {100, 1, -1, 3, 0, 0, 100},
-        {100, 1, INT_MIN, 3, 0, 0, 100},
-        {0, 1, INT_MIN, 3, 0, 0, 0},
-        {INT_MAX, 1, -1, 3, 0, 0, INT_MAX},
-        {INT_MAX, 1, INT_MAX, 0, 1, INT_MAX, 0},
-        {INT_MAX, 2, INT_MAX - 1, 0, 2, INT_MAX - 1, 1},
-    };
-    using GroupSetter = int (Emitter::*)(int, int);
-    const GroupSetter groupSetters[3] = {&Emitter::SetParticleType1, &Emitter::SetParticleType2,
-                                         &Emitter::SetParticleType3};
-    for (int group = 0; group < 3; ++group) {
-        for (const Row& row : rows) {
-            SCOPED_TRACE("group " + std::to_string(group + 1) + ", pool " + std::to_string(row.pool) +
-                         ", shape " + std::to_string(row.shape) + ", count " + std::to_string(row.count));
-            Emitter emitter;
-            emitter.SetParticleNumber(row.pool);
-            EXPECT_EQ((emitter.*groupSetters[group])(row.shape, row.count), row.code);
-            EXPECT_EQ(emitter.particleType[group], row.storedShape);
-            EXPECT_EQ(emitter.particleTypeCount[group], row.storedCount);
-            EXPECT_EQ(emitter.unassignedCount, row.unassigned);
-        }
-    }
-}
-
-TEST(HostileSetterTest, PointSizeAcceptsOnlyFinitePositiveSizes)
-{
-    constexpr float fInf = std::numeric_limits<float>::infinity();
-    struct Row {
-        float size;
-        int code;
-    };
-    const Row rows[] = {
-        {std::numeric_limits<float>::quiet_NaN(), 1}, {-fInf, 1}, {-FLT_MAX, 1}, {-1.0f, 1}, {-0.0f, 1},
-        {0.0f, 1}, {std::numeric_limits<float>::denorm_min(), 0}, {FLT_MAX, 0}, {fInf, 2},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(describe(row.size));
-        Emitter emitter;
-        EXPECT_EQ(emitter.SetParticlePointSize(row.size), row.code);
-        EXPECT_TRUE(sameBits(emitter.pointSize, row.code == 0 ? row.size : 1.0f));
-    }
-}
-
 TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTimeAndRefusesTimesBeyondTheClock)
 {
     for (const auto& [name, value] : hostileDoubles()) {
@@ -500,22 +437,6 @@ TEST(HostileSetterTest, ManualBurstsTakeCountsFromZeroAndRefuseNegativeOnes)
     }
 }
 
-TEST(HostileSetterTest, ForcePointsKeepTheirMassOrChargeUnlessGivenAFinitePositiveOne)
-{
-    for (const auto& [name, value] : hostileDoubles()) {
-        SCOPED_TRACE(name);
-        const int code = !(value > 0.0) ? 1 : std::isinf(value) ? 2 : 0;
-        GravityPoint gravity;
-        gravity.SetMass(7.0);
-        EXPECT_EQ(gravity.SetMass(value), code);
-        EXPECT_SAME_BITS(gravity.mass, code == 0 ? value : 7.0);
-        ChargePoint charge;
-        charge.SetCharge(7.0);
-        EXPECT_EQ(charge.SetCharge(value), code);
-        EXPECT_SAME_BITS(charge.charge, code == 0 ? value : 7.0);
-    }
-}
-
 TEST(HostileSetterTest, ForcePointsRefuseNonFinitePositionsAndStoreTheRest)
 {
     constexpr float fNaN = std::numeric_limits<float>::quiet_NaN();
@@ -538,17 +459,6 @@ TEST(HostileSetterTest, ForcePointsRefuseNonFinitePositionsAndStoreTheRest)
             EXPECT_EQ(position[1], 0.5f);
             EXPECT_EQ(position[2], FLT_MAX);  // z is kept in 2D too
         }
-    }
-}
-
-TEST(HostileSetterTest, ChargeFieldTypeAcceptsOnlyOneAndTwo)
-{
-    for (int type : {INT_MIN, -1, 0, 3, INT_MAX}) {
-        SCOPED_TRACE(type);
-        ChargePoint charge;
-        charge.SetFieldType(2);
-        EXPECT_EQ(charge.SetFieldType(type), 1);
-        EXPECT_EQ(charge.fieldType, 2);
     }
 }
 
