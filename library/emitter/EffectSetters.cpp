@@ -19,6 +19,18 @@ bool usedDirection(bool is2D, double x, double y, double z, double unit[3]) {
     return detail::unitVector(used, unit);
 }
 
+// A ball collider or kill zone about (cx, cy, cz): on a 2D emitter the disc
+// in the particles' plane, whatever cz.
+template <class Ball>
+void placeBall(Ball& ball, bool is2D, double cx, double cy, double cz, double radius) {
+    ball.sphere = true;
+    ball.centre[0] = cx;
+    ball.centre[1] = cy;
+    ball.centre[2] = is2D ? 0.0 : cz;
+    ball.planar = is2D;
+    ball.radius = radius;
+}
+
 }  // namespace
 
 int Emitter::SetDrag(double perSecond) {
@@ -82,12 +94,7 @@ int Emitter::AddSphereCollider(double cx, double cy, double cz, double radius, d
     }
     if (effects_.colliderCount >= detail::kMaxColliders) return 3;
     detail::Collider c;
-    c.sphere = true;
-    c.centre[0] = cx;
-    c.centre[1] = cy;
-    c.centre[2] = is2D ? 0.0 : cz;
-    c.planar = is2D;
-    c.radius = radius;
+    placeBall(c, is2D, cx, cy, cz, radius);
     c.restitution = restitution;
     c.friction = friction;
     effects_.colliders[effects_.colliderCount++] = c;
@@ -121,12 +128,7 @@ int Emitter::AddKillSphere(double cx, double cy, double cz, double radius) {
     if (!detail::allFinite({cx, cy, cz}) || !positiveFinite(radius)) return 1;
     if (effects_.killZoneCount >= detail::kMaxKillZones) return 3;
     detail::KillZone zone;
-    zone.sphere = true;
-    zone.centre[0] = cx;
-    zone.centre[1] = cy;
-    zone.centre[2] = is2D ? 0.0 : cz;
-    zone.planar = is2D;
-    zone.radius = radius;
+    placeBall(zone, is2D, cx, cy, cz, radius);
     effects_.killZones[effects_.killZoneCount++] = zone;
     return 0;
 }

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "ParticleRecords.h"
+#include "NonFinite.h"
 
 using Vantrix::Emitter;
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A seeded scene whose particles die and are reset during the run, so that
 // every setting (spawn shapes included) shows in the records.

@@ -16,6 +16,7 @@
 #include "OneParticle.h"
 #include "RandomScript.h"
 #include "Uniformity.h"
+#include "NonFinite.h"
 
 using Vantrix::Emitter;
 using VantrixTest::RandomScript;
@@ -27,8 +28,6 @@ using Vec3 = std::array<double, 3>;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kSamples = 100000;
 
 double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -38,7 +37,6 @@ Vec3 unit(const Vec3& v) { return scaled(v, 1.0 / length(v)); }
 Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-
 
 // Resets the emitter's first particle n times and collects its velocities.
 std::vector<Vec3> velocitiesOf(Emitter& e, int n) {

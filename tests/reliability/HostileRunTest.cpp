@@ -12,6 +12,7 @@
 #include "ReliabilitySupport.h"
 
 #include "FakeGL.h"
+#include "NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,6 @@ using Vantrix::ChargePoint;
 using Vantrix::Emitter;
 using Vantrix::GravityPoint;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kPool = 48;
 constexpr long kFrames = 320;
 constexpr long kPhaseFrames = 40;  // every mode of the cycle within the run

@@ -6,6 +6,7 @@
 // overflows an int or converts an out-of-range double fails the test too.
 
 #include "ReliabilitySupport.h"
+#include "NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,6 @@ using reliability::sameBits;
 using Vantrix::ChargePoint;
 using Vantrix::Emitter;
 using Vantrix::GravityPoint;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 #define EXPECT_SAME_BITS(actual, expected) \
     EXPECT_TRUE(sameBits(actual, expected)) << "stored " << describe(actual) << ", expected " << describe(expected)

@@ -3,6 +3,7 @@
 // distances), the size field per shape, counts and short capacities, and
 // every refusal leaving the output and count untouched.
 #include "TestPool.h"
+#include "NonFinite.h"
 
 #include <vantrix/Emitter.h>
 #include <vantrix/ParticleInstance.h>
@@ -22,9 +23,6 @@ using rendering_test::Particle;
 using rendering_test::ParticleLook;
 using rendering_test::records;
 using Vantrix::ParticleInstance;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 ParticleInstance sentinel() { return {{-7, -7, -7}, -7, {-7, -7, -7, -7}}; }
 
