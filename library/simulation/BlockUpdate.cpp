@@ -18,6 +18,7 @@
 #include "rendering/BatchVertices.h"
 #include "simulation/BlockLanes.h"
 #include "simulation/ForceLineRecorder.h"
+#include "simulation/OwedEmission.h"
 #include "simulation/FramePass.h"
 #include "simulation/UpdateKernel.h"
 
@@ -186,6 +187,9 @@ public:
         count_ = 0;
     }
 
+    // Particles reset so far (each left inactive).
+    long long resets() const { return resetCount_; }
+
 private:
     void takeRareEvents(int j, Particle& p) {
         if (lanes_.colorStepMaybeDue[j] != kNo) stepColorWhenDue(pass_, p);
@@ -194,6 +198,7 @@ private:
     }
 
     [[gnu::noinline, gnu::cold]] void reset(Particle& p) {
+        ++resetCount_;
         if (resets_) resets_->push_back(p);
         pass_.emitter->ResetParticles(&p);
     }
@@ -203,6 +208,7 @@ private:
     bool lines_;  // the pass draws force lines
     bool massAndCharge_;
     std::vector<Particle>* resets_;
+    long long resetCount_ = 0;
     int count_ = 0;
     Particle* block_[kBlockLanes];
     BlockLanes lanes_;
@@ -210,14 +216,51 @@ private:
 
 }  // namespace
 
+// The slice's particles in pool order: the active ones, and the inactive ones
+// the frame's owed emission takes, each emitted just before it is updated as
+// emission before the pass would have left it.
+class SliceParticles {
+public:
+    explicit SliceParticles(const SliceTask& task) : task_(task) {}
+
+    // Whether the particle is to be updated, after emitting it when owed.
+    bool takes(Particle& p) { return p.active || takesInactive(p); }
+
+    void finish(const BlockWalk& walk) {
+        outcome().resets = walk.resets();
+        if (task_.emission) task_.emission->finishSlice(task_.slice, outcome().inactiveAtStart);
+    }
+
+private:
+    [[gnu::noinline]] bool takesInactive(Particle& p) {
+        const long long inactiveBefore = outcome().inactiveAtStart++;
+        if (!task_.emission || !task_.emission->takes(task_.slice, inactiveBefore, inactiveBeforeSlice_)) {
+            return false;
+        }
+        p.active = true;
+        task_.pass->clock.restart(p.colorTimer);
+        ++outcome().emitted;
+        outcome().lastEmitted = &p;
+        return true;
+    }
+
+    SliceOutcome& outcome() { return *task_.outcome; }
+
+    const SliceTask& task_;
+    long long inactiveBeforeSlice_ = -1;  // not yet known
+};
+
 void runSliceTask(const SliceTask& task) {
+    *task.outcome = SliceOutcome{};
     BlockWalk walk(*task.pass, task.lines, task.resets);
+    SliceParticles particles(task);
     Particle* const* pool = task.pool;
     if (!task.vertices) {
         for (std::size_t i = task.begin; i < task.end; ++i) {
-            if (pool[i]->active) walk.add(pool[i]);
+            if (particles.takes(*pool[i])) walk.add(pool[i]);
         }
         walk.finishBlock();
+        particles.finish(walk);
         return;
     }
     // The vertices of the pool up to the last updated block are written once
@@ -227,7 +270,7 @@ void runSliceTask(const SliceTask& task) {
     std::size_t unwritten = task.begin;
     int inBlock = 0;
     for (std::size_t i = task.begin; i < task.end; ++i) {
-        if (!pool[i]->active) continue;
+        if (!particles.takes(*pool[i])) continue;
         walk.add(pool[i]);
         if (++inBlock == kBlockLanes) {
             writer.write(pool + unwritten, i + 1 - unwritten);
@@ -236,6 +279,7 @@ void runSliceTask(const SliceTask& task) {
         }
     }
     walk.finishBlock();
+    particles.finish(walk);
     writer.write(pool + unwritten, task.end - unwritten);
     writer.finish(pool + task.begin, task.end - task.begin);
 }

@@ -61,7 +61,15 @@ bool emitBurst(Emitter& e, int count) {
 // at the end of the pool. Restarts the emission clock only when at least
 // one was emitted, so with a full pool the elapsed time keeps growing and
 // the first free particles are all emitted at once.
-void emitRegular(Emitter& e, double count) {
+// With a pool the last pass left full, the emission is owed to the next pass
+// instead (simulation/OwedEmission.h): the pass meets every particle anyway,
+// and a full pool would make this walk the whole list for nothing.
+void emitRegular(Emitter& e, double count, detail::UpdateRuntime* runtime) {
+    if (runtime && runtime->poolFullAtLastPass(e)) {
+        runtime->oweEmission(count);
+        e.particleIter = nullptr;
+        return;
+    }
     bool emittedAny = false;
     e.particleIter = e.particleHead;
     for (double k = 0; k < count; ++k) {
@@ -105,7 +113,7 @@ void serveManualBurst(Emitter& e) {
     e.burstRequested = false;
 }
 
-void emitForThisFrame(Emitter& e) {
+void emitForThisFrame(Emitter& e, detail::UpdateRuntime* runtime) {
     // Manual mode never reads the emission clock.
     const double timeElapsedRelease =
         e.manualBurstMode ? 0.0 : EmitterClock::read(e).millisecondsSince(e.emissionTimer) / 1000.0;
@@ -116,16 +124,17 @@ void emitForThisFrame(Emitter& e) {
     } else if (!e.autoBurst && !e.manualBurstMode && !e.burstDrain && e.emitterActive &&
                timeElapsedRelease >= e.emissionInterval) {
         // Whole intervals only: the leftover fraction is dropped with the restart.
-        emitRegular(e, std::floor(timeElapsedRelease / e.emissionInterval));
+        emitRegular(e, std::floor(timeElapsedRelease / e.emissionInterval), runtime);
     }
 }
 
 // Emission for one frame, before the update; firstFrame: this frame takes
-// the first-call rule.
-void emitFrame(Emitter& e, bool firstFrame) {
+// the first-call rule. The emitter's update runtime (null before its first
+// pass) may take the regular emission into the pass that follows.
+void emitFrame(Emitter& e, bool firstFrame, detail::UpdateRuntime* runtime) {
     endDrainWhenPoolIsEmpty(e);
     if (firstFrame) emitFirstOfProcess(e);
-    emitForThisFrame(e);
+    emitForThisFrame(e, runtime);
 }
 
 // The largest burst the emitter can serve: its pool, or before the first
@@ -234,7 +243,7 @@ bool Emitter::takeFirstFrameRule() {
 }
 
 void Emitter::simulatedFrame(double seconds) {
-    emitFrame(*this, takeFirstFrameRule());
+    emitFrame(*this, takeFirstFrameRule(), runtime_);
     restartTimer(*this, updateTimer);
     runUpdatePass(seconds, false);
 }
@@ -268,7 +277,7 @@ int Emitter::GenerateParticles() {
         }
     }
 
-    emitFrame(*this, takeFirstFrameRule());
+    emitFrame(*this, takeFirstFrameRule(), runtime_);
     const detail::ClockReading reading = EmitterClock::read(*this);
     const double frameTime = reading.millisecondsSince(updateTimer) / 1000.0;
     reading.restart(updateTimer);

@@ -77,6 +77,38 @@ SliceVertices* UpdateRuntime::planVertices(const Emitter& emitter, BatchedDraw& 
     return vertices.planPass(emitter, drawInactive, vertexCapacity_, slices_);
 }
 
+bool UpdateRuntime::poolFullAtLastPass(const Emitter& emitter) const {
+    return fullAtLastPass_ && emitter.particleHead == listedHead_ && emitter.particleNew == listedNewest_;
+}
+
+void UpdateRuntime::oweEmission(double count) {
+    // More than the pool holds emits the same as the whole pool.
+    const double pool = static_cast<double>(pool_.size());
+    owedEmission_ = count >= pool ? static_cast<long long>(pool_.size()) : static_cast<long long>(count);
+    owedBeyondPool_ = count > pool;
+}
+
+// What the pass's emission did, as the walk of the list before the pass would
+// have left it; and whether the pass leaves the whole pool active.
+void UpdateRuntime::settleEmission(Emitter& emitter, const ClockReading& clock, int slices) {
+    long long emitted = 0;
+    long long inactive = 0;
+    Emitter::Particles* last = nullptr;
+    for (int s = 0; s < slices; ++s) {
+        const SliceOutcome& o = outcomes_[s];
+        emitted += o.emitted;
+        inactive += o.inactiveAtStart - o.emitted + o.resets;
+        if (o.lastEmitted) last = o.lastEmitted;
+    }
+    if (emitted > 0) {
+        clock.restart(emitter.emissionTimer);
+        // The walk stops on the last particle it emits, or runs off the list.
+        emitter.particleIter = emitted == owedEmission_ && !owedBeyondPool_ ? last : nullptr;
+    }
+    owedEmission_ = 0;
+    fullAtLastPass_ = listsWholePool_ && inactive == 0;
+}
+
 bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& clock, BatchedDraw* vertices,
                         bool drawInactive) {
     const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
@@ -96,13 +128,20 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     }
     if (pass.settings.drawsForceLines) reserveForceLines(*emitter);
     SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
+    emission_.open(owedEmission_, slices);
     SliceTask tasks[kUpdateWorkers];
     for (int s = 0; s < slices; ++s) {
         resets_[s].clear();
-        tasks[s] = SliceTask{&pass, pool_.data(), sliceBegin_[s], sliceBegin_[s + 1],
+        tasks[s] = SliceTask{&pass,
+                             pool_.data(),
+                             sliceBegin_[s],
+                             sliceBegin_[s + 1],
                              pass.settings.drawsForceLines ? recorders_[s] : nullptr,
                              sliceVertices ? &sliceVertices[s] : nullptr,
-                             pass.settings.resetCallback ? &resets_[s] : nullptr};
+                             pass.settings.resetCallback ? &resets_[s] : nullptr,
+                             s,
+                             owedEmission_ > 0 ? &emission_ : nullptr,
+                             &outcomes_[s]};
     }
 
     auto runTask = [&tasks](int s) { runSliceTask(tasks[s]); };
@@ -111,6 +150,7 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     } else {
         runTask(0);
     }
+    settleEmission(*emitter, clock, slices);
     // Worker by worker, and within a worker slice by slice: the order in
     // which that worker met its particles.
     for (int w = 0; w < kUpdateWorkers; ++w) {

@@ -13,6 +13,7 @@
 #include "rendering/BatchVertices.h"
 #include "simulation/ForceLineRecorder.h"
 #include "simulation/FramePass.h"
+#include "simulation/OwedEmission.h"
 
 namespace Vantrix::detail {
 
@@ -38,7 +39,21 @@ public:
     bool run(Emitter* emitter, double timeStep, const ClockReading& clock, BatchedDraw* vertices = nullptr,
              bool drawInactive = true);
 
+    // Whether the last pass left every particle of the emitter's pool active
+    // (by its own count: a particle made inactive by hand since is not seen
+    // here, only by the next pass). False before any pass and once the pool
+    // has grown.
+    bool poolFullAtLastPass(const Emitter& emitter) const;
+    // The emission due this frame, taken by the next run instead of a walk of
+    // the list: up to `count` particles, the first inactive ones in list
+    // order when the pass reaches them. Only when poolFullAtLastPass. If any
+    // is emitted, run restarts the emission timer and leaves particleIter
+    // where the walk would have (the last one emitted, or null when fewer
+    // than `count` were free).
+    void oweEmission(double count);
+
 private:
+    void settleEmission(Emitter& emitter, const ClockReading& clock, int slices);
     void listPool(const Emitter& emitter, int slices);
     void reserveForceLines(const Emitter& emitter);
     SliceVertices* planVertices(const Emitter& emitter, BatchedDraw& vertices, bool drawInactive);
@@ -60,6 +75,14 @@ private:
     // the pool is listed again or a slice overflowed.
     GroupCounts vertexCapacity_[kUpdateWorkers];
     bool vertexCapacityPlanned_ = false;
+
+    // The emission owed to the next pass (0: none), the tasks' shared view of
+    // it, and what each task met.
+    long long owedEmission_ = 0;
+    bool owedBeyondPool_ = false;  // more was due than the pool holds
+    OwedEmission emission_;
+    SliceOutcome outcomes_[kUpdateWorkers];
+    bool fullAtLastPass_ = false;
 
     // Each task's records of the particles it reset, for the reset events.
     std::vector<Emitter::Particles> resets_[kUpdateWorkers];

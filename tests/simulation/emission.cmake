@@ -7,6 +7,7 @@ set(_emission_support ${_emission_dir}/EmissionTestSupport.cpp ${_emission_dir}/
 vantrix_add_unit_test(simulation_emission_test DEMO
   ${_emission_dir}/EmissionRegularTest.cpp
   ${_emission_dir}/EmissionBurstTest.cpp
+  ${_emission_dir}/EmissionFullPoolTest.cpp
   ${_emission_support})
 vantrix_add_unit_test(simulation_emission_first_call_active_test DEMO
   ${_emission_dir}/EmissionFirstCallActiveTest.cpp ${_emission_support})
