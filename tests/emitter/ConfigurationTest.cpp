@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "SetterRows.h"
+
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -263,31 +265,21 @@ TEST(Configuration, ShapeGroupsDrawOnTheUnassignedCount) {
 
 TEST(Configuration, PointSizeMustBeFiniteAndPositive) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
-    struct Row {
-        float size;
-        int code;
-        float stored;  // bit for bit
-    };
-    const Row rows[] = {
-        {0.0f, 1, 3.0f},
-        {-0.0f, 1, 3.0f},
-        {-1.0f, 1, 3.0f},
-        {-FLT_MAX, 1, 3.0f},
-        {-kInf, 1, 3.0f},
-        {std::numeric_limits<float>::quiet_NaN(), 1, 3.0f},
-        {kInf, 2, 3.0f},
-        {0.5f, 0, 0.5f},
-        {1e-6f, 0, 1e-6f},
-        {std::numeric_limits<float>::denorm_min(), 0, std::numeric_limits<float>::denorm_min()},
-        {FLT_MAX, 0, FLT_MAX},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.size);
-        Emitter e;
-        ASSERT_EQ(e.SetParticlePointSize(3.0f), 0);
-        EXPECT_EQ(e.SetParticlePointSize(row.size), row.code);
-        EXPECT_EQ(std::memcmp(&e.pointSize, &row.stored, sizeof(float)), 0) << "stored " << e.pointSize;
-    }
+    constexpr float kTiniest = std::numeric_limits<float>::denorm_min();
+    vantrix_test::expectSetterRows(&Emitter::SetParticlePointSize, &Emitter::pointSize, 3.0f,
+                                   {
+                                       {0.0f, 1, 3.0f},
+                                       {-0.0f, 1, 3.0f},
+                                       {-1.0f, 1, 3.0f},
+                                       {-FLT_MAX, 1, 3.0f},
+                                       {-kInf, 1, 3.0f},
+                                       {std::numeric_limits<float>::quiet_NaN(), 1, 3.0f},
+                                       {kInf, 2, 3.0f},
+                                       {0.5f, 0, 0.5f},
+                                       {1e-6f, 0, 1e-6f},
+                                       {kTiniest, 0, kTiniest},
+                                       {FLT_MAX, 0, FLT_MAX},
+                                   });
 }
 
 TEST(Configuration, ColorChangeTimeMustBePositive) {

@@ -12,6 +12,7 @@
 
 #include "FakeGL.h"
 #include "ForceTestSupport.h"
+#include "SetterRows.h"
 
 using Vantrix::ChargePoint;
 using Vantrix::Emitter;
@@ -50,37 +51,30 @@ TEST_F(ChargePointTest, SetChargeAcceptsOnlyFinitePositiveCharges) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const double tiniest = std::numeric_limits<double>::denorm_min();
-    struct Row {
-        double charge;
-        int code;
-        double chargeAfter;  // bit for bit
-    } rows[] = {
-        {0.0, 1, 5e-6},      {-0.0, 1, 5e-6},     {-1e-6, 1, 5e-6},  {-5.0, 1, 5e-6},        {-1e-300, 1, 5e-6},
-        {-1e300, 1, 5e-6},   {-DBL_MAX, 1, 5e-6}, {-inf, 1, 5e-6},   {nan, 1, 5e-6},         {inf, 2, 5e-6},
-        {tiniest, 0, tiniest}, {1e-300, 0, 1e-300}, {1e-6, 0, 1e-6}, {1e300, 0, 1e300},      {DBL_MAX, 0, DBL_MAX},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.charge);
-        ChargePoint point;
-        ASSERT_EQ(point.SetCharge(5e-6), 0);
-        EXPECT_EQ(point.SetCharge(row.charge), row.code);
-        EXPECT_EQ(std::memcmp(&point.charge, &row.chargeAfter, sizeof(double)), 0) << "stored " << point.charge;
-    }
+    vantrix_test::expectSetterRows(&ChargePoint::SetCharge, &ChargePoint::charge, 5e-6,
+                                   {
+                                       {0.0, 1, 5e-6},
+                                       {-0.0, 1, 5e-6},
+                                       {-1e-6, 1, 5e-6},
+                                       {-5.0, 1, 5e-6},
+                                       {-1e-300, 1, 5e-6},
+                                       {-1e300, 1, 5e-6},
+                                       {-DBL_MAX, 1, 5e-6},
+                                       {-inf, 1, 5e-6},
+                                       {nan, 1, 5e-6},
+                                       {inf, 2, 5e-6},
+                                       {tiniest, 0, tiniest},
+                                       {1e-300, 0, 1e-300},
+                                       {1e-6, 0, 1e-6},
+                                       {1e300, 0, 1e300},
+                                       {DBL_MAX, 0, DBL_MAX},
+                                   });
 }
 
 TEST_F(ChargePointTest, SetFieldTypeAcceptsOneAndTwoOnly) {
-    struct Row {
-        int type;
-        int code;
-        int typeAfter;
-    } rows[] = {{0, 1, 2}, {3, 1, 2}, {-1, 1, 2}, {INT_MIN, 1, 2}, {INT_MAX, 1, 2}, {1, 0, 1}, {2, 0, 2}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
-        ChargePoint point;
-        ASSERT_EQ(point.SetFieldType(2), 0);
-        EXPECT_EQ(point.SetFieldType(row.type), row.code);
-        EXPECT_EQ(point.fieldType, row.typeAfter);
-    }
+    vantrix_test::expectSetterRows(
+        &ChargePoint::SetFieldType, &ChargePoint::fieldType, 2,
+        {{0, 1, 2}, {3, 1, 2}, {-1, 1, 2}, {INT_MIN, 1, 2}, {INT_MAX, 1, 2}, {1, 0, 1}, {2, 0, 2}});
 }
 
 TEST_F(ChargePointTest, NewPointHasNoChargeAndTheFirstFieldType) {

@@ -11,6 +11,7 @@
 
 #include "FakeGL.h"
 #include "ForceTestSupport.h"
+#include "SetterRows.h"
 
 using Vantrix::Emitter;
 using Vantrix::GravityPoint;
@@ -36,34 +37,25 @@ TEST_F(GravityPointTest, SetMassAcceptsOnlyFinitePositiveMasses) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const double tiniest = std::numeric_limits<double>::denorm_min();
-    struct Row {
-        double mass;
-        int code;
-        double massAfter;  // bit for bit
-    } rows[] = {
-        {0.0, 1, 7.0},
-        {-0.0, 1, 7.0},
-        {-1.0, 1, 7.0},
-        {-5.0, 1, 7.0},
-        {-1e-300, 1, 7.0},
-        {-1e300, 1, 7.0},
-        {-DBL_MAX, 1, 7.0},
-        {-inf, 1, 7.0},
-        {nan, 1, 7.0},  // not greater than zero either; a NaN mass would poison every particle
-        {inf, 2, 7.0},
-        {tiniest, 0, tiniest},
-        {1e-300, 0, 1e-300},
-        {kEarthMass, 0, kEarthMass},
-        {1e300, 0, 1e300},
-        {DBL_MAX, 0, DBL_MAX},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mass);
-        GravityPoint point;
-        ASSERT_EQ(point.SetMass(7.0), 0);
-        EXPECT_EQ(point.SetMass(row.mass), row.code);
-        EXPECT_EQ(std::memcmp(&point.mass, &row.massAfter, sizeof(double)), 0) << "stored " << point.mass;
-    }
+    vantrix_test::expectSetterRows(&GravityPoint::SetMass, &GravityPoint::mass, 7.0,
+                                   {
+                                       {0.0, 1, 7.0},
+                                       {-0.0, 1, 7.0},
+                                       {-1.0, 1, 7.0},
+                                       {-5.0, 1, 7.0},
+                                       {-1e-300, 1, 7.0},
+                                       {-1e300, 1, 7.0},
+                                       {-DBL_MAX, 1, 7.0},
+                                       {-inf, 1, 7.0},
+                                       // Not greater than zero either; a NaN mass would poison every particle.
+                                       {nan, 1, 7.0},
+                                       {inf, 2, 7.0},
+                                       {tiniest, 0, tiniest},
+                                       {1e-300, 0, 1e-300},
+                                       {kEarthMass, 0, kEarthMass},
+                                       {1e300, 0, 1e300},
+                                       {DBL_MAX, 0, DBL_MAX},
+                                   });
 }
 
 TEST_F(GravityPointTest, NewPointIsMasslessAtTheOriginWithDevModeOff) {

@@ -9,12 +9,7 @@
 namespace emissiontest {
 namespace {
 
-class Bursts : public ::testing::Test {
-protected:
-    void SetUp() override { spendFirstCallOfProcess(); }
-
-    ManualClock clock;
-};
+class Bursts : public EmissionTest {};
 
 // 64 particles living 8 s: regular emission every 0.125 s. Steps of 0.125 s
 // keep every life and elapsed time exact.

@@ -8,12 +8,7 @@
 namespace emissiontest {
 namespace {
 
-class RegularEmission : public ::testing::Test {
-protected:
-    void SetUp() override { spendFirstCallOfProcess(); }
-
-    ManualClock clock;
-};
+class RegularEmission : public EmissionTest {};
 
 // 1024 particles living 128 s: one every 0.125 s, and none dies in a test.
 constexpr int kPool = 1024;

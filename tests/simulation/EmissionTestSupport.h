@@ -4,6 +4,8 @@
 
 #include <vantrix/Vantrix.h>
 
+#include <gtest/gtest.h>
+
 #include "ManualClock.h"
 
 #include <memory>
@@ -43,5 +45,14 @@ std::vector<int> positionRange(int first, int count);
 // Uses up the process-wide first-call emission on a throwaway emitter, so
 // that the tests of an executable see only the per-frame emission rules.
 void spendFirstCallOfProcess();
+
+// Fixture of the emission tests: the first call of the process spent, the
+// counter driven by hand.
+class EmissionTest : public ::testing::Test {
+protected:
+    void SetUp() override { spendFirstCallOfProcess(); }
+
+    ManualClock clock;
+};
 
 }  // namespace emissiontest
