@@ -14,6 +14,9 @@ struct EffectAccess {
     static int blendMode(const Emitter& e) { return e.blendMode_; }
     static bool drawSorted(const Emitter& e) { return e.drawSorted_; }
     static double maxTimeStep(const Emitter& e) { return e.maxTimeStep_; }
+    static int maxSubSteps(const Emitter& e) { return e.maxSubSteps_; }
+    // Forces, colliders, kill zones and the spawn shape, as their setters left them.
+    static const EmitterEffects& effects(const Emitter& e) { return e.effects_; }
     static bool seeded(const Emitter& e) { return e.seeded_; }
     static unsigned long long seed(const Emitter& e) { return e.seed_; }
     // Stream numbers the emitter's seeded draws outside resets have taken

@@ -103,6 +103,26 @@ void setter(int code, const std::string& key) {
     if (code != 0) fail(kRefused, key, "refused by its setter (code " + std::to_string(code) + ")");
 }
 
+// The "kind" member of an object that is one of several kinds, among `kinds`.
+std::string kindOf(const json& v, const std::string& key, std::initializer_list<const char*> kinds) {
+    if (!v.is_object()) fail(kMalformed, key, "expected an object");
+    const json& kind = required(v, key, "kind");
+    std::string expected;
+    for (const char* k : kinds) {
+        if (kind == k) return k;
+        expected += std::string(expected.empty() ? "" : " or ") + "\"" + k + "\"";
+    }
+    fail(kMalformed, key + ".kind", "expected " + expected);
+}
+
+double numberMember(const json& v, const std::string& key, const char* name) {
+    return number(required(v, key, name), key + "." + name);
+}
+
+void point(const json& v, const std::string& key, const char* name, double out[3]) {
+    numbers(required(v, key, name), key + "." + name, out, 3);
+}
+
 // ---- One function per setting, applied in the order of kSettings below.
 
 void loadDimensions(Emitter& e, const json& v, const std::string& key) {
@@ -141,9 +161,7 @@ void loadAxisRanges(Emitter& e, const json& v, const std::string& key) {
 }
 
 void loadVelocityShape(Emitter& e, const json& v, const std::string& key) {
-    object(v, key, {"kind", "speed", "axis", "halfAngleDegrees"});
-    const json& kind = required(v, key, "kind");
-    const std::string name = kind.is_string() ? kind.get<std::string>() : "";
+    const std::string name = kindOf(v, key, {"ranges", "sphere", "cone"});
     if (name == "ranges") {
         object(v, key, {"kind"});
         setter(e.SetVelocityRanges(), key);
@@ -156,7 +174,7 @@ void loadVelocityShape(Emitter& e, const json& v, const std::string& key) {
         setter(e.SetVelocitySphere(speed[0], speed[1]), key);
         return;
     }
-    if (name != "cone") fail(kMalformed, key + ".kind", "expected \"ranges\", \"sphere\" or \"cone\"");
+    object(v, key, {"kind", "speed", "axis", "halfAngleDegrees"});
     double axis[3];
     numbers(required(v, key, "speed"), key + ".speed", speed, 2);
     numbers(required(v, key, "axis"), key + ".axis", axis, 3);
@@ -337,9 +355,100 @@ void loadMaxTimeStep(Emitter& e, const json& v, const std::string& key) {
     setter(e.SetMaxTimeStep(number(v, key)), key);
 }
 
+void loadMaxSubSteps(Emitter& e, const json& v, const std::string& key) {
+    setter(e.SetMaxSubSteps(static_cast<int>(integer(v, key, INT_MIN, INT_MAX))), key);
+}
+
+void loadSpawnShape(Emitter& e, const json& v, const std::string& key) {
+    const std::string kind = kindOf(v, key, {"box", "sphere", "disc"});
+    if (kind == "box") {
+        object(v, key, {"kind"});
+        setter(e.SetSpawnBox(), key);
+    } else if (kind == "sphere") {
+        object(v, key, {"kind", "radius"});
+        setter(e.SetSpawnSphere(numberMember(v, key, "radius")), key);
+    } else {
+        object(v, key, {"kind", "normal", "radius"});
+        double n[3];
+        point(v, key, "normal", n);
+        setter(e.SetSpawnDisc(n[0], n[1], n[2], numberMember(v, key, "radius")), key);
+    }
+}
+
+void loadDrag(Emitter& e, const json& v, const std::string& key) { setter(e.SetDrag(number(v, key)), key); }
+
+void loadUniformAcceleration(Emitter& e, const json& v, const std::string& key) {
+    double a[3];
+    numbers(v, key, a, 3);
+    setter(e.SetUniformAcceleration(a[0], a[1], a[2]), key);
+}
+
+void loadVortex(Emitter& e, const json& v, const std::string& key) {
+    object(v, key, {"center", "axis", "spin", "radius"});
+    double c[3], a[3];
+    point(v, key, "center", c);
+    point(v, key, "axis", a);
+    const double spin = numberMember(v, key, "spin");
+    setter(e.SetVortex(c[0], c[1], c[2], a[0], a[1], a[2], spin, numberMember(v, key, "radius")), key);
+}
+
+void loadTurbulence(Emitter& e, const json& v, const std::string& key) {
+    object(v, key, {"strength", "scale"});
+    const double strength = numberMember(v, key, "strength");
+    setter(e.SetTurbulence(strength, numberMember(v, key, "scale")), key);
+}
+
+void loadSpeedLimit(Emitter& e, const json& v, const std::string& key) {
+    setter(e.SetSpeedLimit(number(v, key)), key);
+}
+
+// Each element is one Add call; the list replaces the emitter's.
+void loadColliders(Emitter& e, const json& v, const std::string& key) {
+    if (!v.is_array()) fail(kMalformed, key, "expected an array");
+    e.ClearColliders();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = key + "[" + std::to_string(i) + "]";
+        const bool sphere = kindOf(v[i], at, {"plane", "sphere"}) == "sphere";
+        double place[3];
+        if (sphere) {
+            object(v[i], at, {"kind", "center", "radius", "restitution", "friction"});
+            point(v[i], at, "center", place);
+        } else {
+            object(v[i], at, {"kind", "normal", "offset", "restitution", "friction"});
+            point(v[i], at, "normal", place);
+        }
+        const double size = numberMember(v[i], at, sphere ? "radius" : "offset");
+        const double restitution = numberMember(v[i], at, "restitution");
+        const double friction = numberMember(v[i], at, "friction");
+        setter(sphere ? e.AddSphereCollider(place[0], place[1], place[2], size, restitution, friction)
+                      : e.AddPlaneCollider(place[0], place[1], place[2], size, restitution, friction),
+               at);
+    }
+}
+
+void loadKillZones(Emitter& e, const json& v, const std::string& key) {
+    if (!v.is_array()) fail(kMalformed, key, "expected an array");
+    e.ClearKillZones();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = key + "[" + std::to_string(i) + "]";
+        if (kindOf(v[i], at, {"box", "sphere"}) == "sphere") {
+            object(v[i], at, {"kind", "center", "radius"});
+            double c[3];
+            point(v[i], at, "center", c);
+            setter(e.AddKillSphere(c[0], c[1], c[2], numberMember(v[i], at, "radius")), at);
+        } else {
+            object(v[i], at, {"kind", "ranges"});
+            double r[3][2];
+            axisRanges(required(v[i], at, "ranges"), at + ".ranges", r);
+            setter(e.AddKillBox(r[0][0], r[0][1], r[1][0], r[1][1], r[2][0], r[2][1]), at);
+        }
+    }
+}
+
 struct Setting {
     const char* key;
     void (*load)(Emitter&, const json&, const std::string&);
+    int since = 1;  // the first format version that has the key
 };
 
 // In the order the setters need: the mode before every setting that depends
@@ -370,6 +479,15 @@ const Setting kSettings[] = {
     {"blendMode", loadBlendMode},
     {"drawSorted", loadDrawSorted},
     {"maxTimeStep", loadMaxTimeStep},
+    {"maxSubSteps", loadMaxSubSteps, 2},
+    {"spawnShape", loadSpawnShape, 2},
+    {"drag", loadDrag, 2},
+    {"uniformAcceleration", loadUniformAcceleration, 2},
+    {"vortex", loadVortex, 2},
+    {"turbulence", loadTurbulence, 2},
+    {"speedLimit", loadSpeedLimit, 2},
+    {"colliders", loadColliders, 2},
+    {"killZones", loadKillZones, 2},
 };
 
 void checkFormat(const json& effect) {
@@ -385,9 +503,18 @@ void checkFormat(const json& effect) {
         fail(kMalformed, "version", "this library reads versions up to " + std::to_string(kEffectFormatVersion));
     }
     for (const auto& item : effect.items()) {
-        bool known = item.key() == "format" || item.key() == "version";
-        for (const Setting& s : kSettings) known = known || item.key() == s.key;
-        if (!known) fail(kMalformed, item.key(), "unknown key");
+        if (item.key() == "format" || item.key() == "version") continue;
+        const Setting* setting = nullptr;
+        for (const Setting& s : kSettings) {
+            if (item.key() == s.key) setting = &s;
+        }
+        if (!setting) fail(kMalformed, item.key(), "unknown key");
+        // A file keeps to the version it names: an older reader would not know the key.
+        if (setting->since > v) {
+            fail(kMalformed, item.key(),
+                 "unknown key in version " + std::to_string(v) + " (a key of version " + std::to_string(setting->since) +
+                     ")");
+        }
     }
 }
 

@@ -86,6 +86,60 @@ double burstsPerSecond(double interval) {
     return rate;
 }
 
+// Each collider and kill zone as the call that adds it, the colliders in the
+// order they were added (the order they are tried in).
+json colliders(const detail::EmitterEffects& effects) {
+    json out = json::array();
+    for (int i = 0; i < effects.colliderCount; ++i) {
+        const detail::Collider& c = effects.colliders[i];
+        json one = c.sphere ? json{{"kind", "sphere"}, {"center", numbers(c.centre, 3)}, {"radius", numberToJson(c.radius)}}
+                            : json{{"kind", "plane"}, {"normal", numbers(c.givenNormal, 3)}, {"offset", numberToJson(c.offset)}};
+        one["restitution"] = numberToJson(c.restitution);
+        one["friction"] = numberToJson(c.friction);
+        out.push_back(one);
+    }
+    return out;
+}
+
+json killZones(const detail::EmitterEffects& effects) {
+    json out = json::array();
+    for (int i = 0; i < effects.killZoneCount; ++i) {
+        const detail::KillZone& z = effects.killZones[i];
+        if (z.sphere) {
+            out.push_back({{"kind", "sphere"}, {"center", numbers(z.centre, 3)}, {"radius", numberToJson(z.radius)}});
+            continue;
+        }
+        double ranges[3][2] = {{z.low[0], z.high[0]}, {z.low[1], z.high[1]}, {z.low[2], z.high[2]}};
+        // A 2D emitter's box holds every z, which AddKillBox makes of any finite ends.
+        if (!std::isfinite(z.low[2]) || !std::isfinite(z.high[2])) ranges[2][0] = ranges[2][1] = 0.0;
+        out.push_back({{"kind", "box"}, {"ranges", axisRanges(ranges)}});
+    }
+    return out;
+}
+
+json spawnShape(const detail::SpawnShape& shape) {
+    switch (shape.kind) {
+        case detail::SpawnShape::ball: return {{"kind", "sphere"}, {"radius", numberToJson(shape.radius)}};
+        case detail::SpawnShape::disc:
+            return {{"kind", "disc"}, {"normal", numbers(shape.givenNormal, 3)}, {"radius", numberToJson(shape.radius)}};
+        default: return {{"kind", "box"}};
+    }
+}
+
+void writeForces(const detail::EmitterEffects& f, json& out) {
+    out["spawnShape"] = spawnShape(f.spawn);
+    out["drag"] = numberToJson(f.drag);
+    out["uniformAcceleration"] = numbers(f.uniform, 3);
+    out["vortex"] = {{"center", numbers(f.vortexCentre, 3)},
+                     {"axis", numbers(f.vortexGivenAxis, 3)},
+                     {"spin", numberToJson(f.vortexSpin)},
+                     {"radius", numberToJson(f.vortexRadius)}};
+    out["turbulence"] = {{"strength", numberToJson(f.turbulenceStrength)}, {"scale", numberToJson(f.turbulenceScale)}};
+    out["speedLimit"] = numberToJson(f.speedLimit);
+    out["colliders"] = colliders(f);
+    out["killZones"] = killZones(f);
+}
+
 bool lifeIsSet(const Emitter& e) { return e.infiniteLife || e.particleLife[0] != 0.0 || e.particleLife[1] != 0.0; }
 
 json effectOf(const Emitter& e) {
@@ -122,6 +176,8 @@ json effectOf(const Emitter& e) {
     out["blendMode"] = detail::blendModeName(EffectAccess::blendMode(e));
     out["drawSorted"] = EffectAccess::drawSorted(e);
     out["maxTimeStep"] = numberToJson(EffectAccess::maxTimeStep(e));
+    out["maxSubSteps"] = EffectAccess::maxSubSteps(e);
+    writeForces(EffectAccess::effects(e), out);
     return out;
 }
 

@@ -56,7 +56,11 @@ int Emitter::SetVortex(double cx, double cy, double cz, double ax, double ay, do
     e.vortexCentre[0] = cx;
     e.vortexCentre[1] = cy;
     e.vortexCentre[2] = is2D ? 0.0 : cz;
-    for (int k = 0; k < 3; ++k) e.vortexAxis[k] = axis[k];
+    const double given[3] = {ax, ay, az};
+    for (int k = 0; k < 3; ++k) {
+        e.vortexAxis[k] = axis[k];
+        e.vortexGivenAxis[k] = given[k];
+    }
     e.vortexSpin = spin;
     e.vortexRadius = radius;
     return 0;
@@ -80,6 +84,8 @@ int Emitter::AddPlaneCollider(double nx, double ny, double nz, double offset, do
     detail::Collider c;
     if (!usedDirection(is2D, nx, ny, nz, c.normal)) return 2;
     if (effects_.colliderCount >= detail::kMaxColliders) return 3;
+    const double given[3] = {nx, ny, nz};
+    for (int k = 0; k < 3; ++k) c.givenNormal[k] = given[k];
     c.offset = offset;
     c.restitution = restitution;
     c.friction = friction;
@@ -158,6 +164,8 @@ int Emitter::SetSpawnDisc(double nx, double ny, double nz, double radius) {
     if (!usedDirection(is2D, nx, ny, nz, shape.normal)) return 2;
     shape.kind = detail::SpawnShape::disc;
     shape.radius = radius;
+    const double given[3] = {nx, ny, nz};
+    for (int k = 0; k < 3; ++k) shape.givenNormal[k] = given[k];
     if (is2D) {
         // The segment across the normal, in the plane.
         const double across[3] = {-shape.normal[1], shape.normal[0], 0.0};

@@ -143,7 +143,7 @@ void Emitter::forgetLists() noexcept {
 // kind says above (a public value also goes into kMembers of
 // tests/emitter/EmitterObjectTest.cpp, which checks that the copy and the
 // move carry it), then write the new size here.
-static_assert(sizeof(void*) != 8 || sizeof(Emitter) == 4160,
+static_assert(sizeof(void*) != 8 || sizeof(Emitter) == 4592,
               "Emitter's members changed: update its copy in Emitter.cpp (see the comment above)");
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vantrix/Emitter.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -131,6 +132,19 @@ void configureSparks(Emitter& e) {
     ASSERT_EQ(e.SetBlendMode(Vantrix::kBlendAdditive), 0);
     ASSERT_EQ(e.SetDrawSorted(true), 0);
     ASSERT_EQ(e.SetMaxTimeStep(0.02), 0);
+    ASSERT_EQ(e.SetMaxSubSteps(7), 0);
+    // Forces, colliders and kill zones, directions not of unit length (the
+    // file repeats the calls, so none is normalised twice).
+    ASSERT_EQ(e.SetSpawnDisc(0.3, 1.0, 0.2, 0.4), 0);
+    ASSERT_EQ(e.SetDrag(0.3), 0);
+    ASSERT_EQ(e.SetUniformAcceleration(1.5, -0.5, 0.25), 0);
+    ASSERT_EQ(e.SetVortex(1.0, -1.0, 0.5, 0.2, 1.0, 0.1, 6.0, 2.5), 0);
+    ASSERT_EQ(e.SetTurbulence(3.0, 0.7), 0);
+    ASSERT_EQ(e.SetSpeedLimit(7.5), 0);
+    ASSERT_EQ(e.AddPlaneCollider(0.1, 1.0, 0.05, -3.0, 0.6, 0.2), 0);
+    ASSERT_EQ(e.AddSphereCollider(1.5, 0.5, 0.5, 0.4, 0.8, 0.1), 0);
+    ASSERT_EQ(e.AddKillBox(6.0, 4.0, -10.0, 10.0, -10.0, 10.0), 0);
+    ASSERT_EQ(e.AddKillSphere(-2.0, 1.0, 0.0, 0.5), 0);
 }
 
 // A 2D effect of immortal particles on a sphere of speeds, bursting by hand.
@@ -148,6 +162,15 @@ void configureSnow(Emitter& e) {
     ASSERT_EQ(e.SetNextParticleColor(0.7, 0.8, 1.0, false), 0);
     ASSERT_EQ(e.SetParticleColorChangeTime(1.0), 0);
     ASSERT_EQ(e.EnableManualBurst(30), 0);
+    // The 2D forms: z of directions and centres ignored, a kill box holding every z.
+    ASSERT_EQ(e.SetSpawnDisc(1.0, 2.0, 0.5, 4.0), 0);
+    ASSERT_EQ(e.SetUniformAcceleration(0.4, 0.0, 3.0), 0);
+    ASSERT_EQ(e.SetVortex(2.0, 8.0, 1.0, 0.0, 0.0, -2.0, 1.5, 4.0), 0);
+    ASSERT_EQ(e.SetTurbulence(0.5, 3.0), 0);
+    ASSERT_EQ(e.AddPlaneCollider(0.2, 1.0, 0.7, 7.0, 0.3, 0.5), 0);
+    ASSERT_EQ(e.AddSphereCollider(-3.0, 9.0, 2.0, 1.0, 1.0, 0.0), 0);
+    ASSERT_EQ(e.AddKillBox(8.0, 12.0, 0.0, 20.0, 1.0, 2.0), 0);
+    ASSERT_EQ(e.AddKillSphere(-8.0, 10.0, 5.0, 1.5), 0);
 }
 
 // The first frame of the process emits by a rule of its own: spent here on
@@ -221,6 +244,54 @@ TEST(EffectFileTest, RoundTripGivesEqualSettingsAndFrames) {
     }
 }
 
+// The forces' keys of a saved file, as JSON.
+nlohmann::json savedForces(const Emitter& e) {
+    TempFile file;
+    EXPECT_EQ(Vantrix::SaveEffect(e, file.path()), 0);
+    nlohmann::json all = nlohmann::json::parse(file.read());
+    nlohmann::json out;
+    for (const char* key : {"spawnShape", "drag", "uniformAcceleration", "vortex", "turbulence", "speedLimit",
+                            "colliders", "killZones", "maxSubSteps"}) {
+        out[key] = all.at(key);
+    }
+    return out;
+}
+
+// A version 1 file knows no forces: it leaves them as they were. A version 2
+// file sets those it names, and a list it names replaces the emitter's.
+TEST(EffectFileTest, ForcesAreOverlaidLikeTheOtherSettings) {
+    Emitter e;
+    configureSparks(e);
+    const nlohmann::json before = savedForces(e);
+    ASSERT_EQ(before["colliders"].size(), 2u);
+    ASSERT_EQ(before["killZones"].size(), 2u);
+    TempFile old(R"({"format": "vantrix effect", "version": 1, "mass": [2, 3]})");
+    std::string error;
+    ASSERT_EQ(Vantrix::LoadEffect(e, old.path(), &error), 0) << error;
+    EXPECT_EQ(savedForces(e), before);
+
+    TempFile file(R"({
+  "format": "vantrix effect", "version": 2,
+  "drag": 0,
+  "colliders": [{"kind": "plane", "normal": [0, 2, 0], "offset": -1, "restitution": 0.5, "friction": 0}],
+  "spawnShape": {"kind": "sphere", "radius": 0.25}
+})");
+    ASSERT_EQ(Vantrix::LoadEffect(e, file.path(), &error), 0) << error;
+    const nlohmann::json after = savedForces(e);
+    EXPECT_EQ(after["drag"], 0);
+    ASSERT_EQ(after["colliders"].size(), 1u);
+    EXPECT_EQ(after["colliders"][0]["normal"], nlohmann::json::parse("[0, 2, 0]"));
+    EXPECT_EQ(after["spawnShape"], nlohmann::json::parse(R"({"kind": "sphere", "radius": 0.25})"));
+    for (const char* kept : {"uniformAcceleration", "vortex", "turbulence", "speedLimit", "killZones", "maxSubSteps"}) {
+        SCOPED_TRACE(kept);
+        EXPECT_EQ(after[kept], before[kept]);
+    }
+    TempFile clear(R"({"format": "vantrix effect", "version": 2, "colliders": [], "killZones": []})");
+    ASSERT_EQ(Vantrix::LoadEffect(e, clear.path(), &error), 0) << error;
+    EXPECT_TRUE(savedForces(e)["colliders"].empty());
+    EXPECT_TRUE(savedForces(e)["killZones"].empty());
+}
+
 // What a hand-written file may leave out or spell the way the setters take it.
 TEST(EffectFileTest, HandWrittenFileOverlaysTheSettingsItNames) {
     Emitter e;
@@ -249,6 +320,14 @@ TEST(EffectFileTest, HandWrittenFileOverlaysTheSettingsItNames) {
 
 TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
     const std::string head = R"({"format": "vantrix effect", "version": 1, )";
+    const std::string head2 = R"({"format": "vantrix effect", "version": 2, )";
+    std::string seventeenFloors = head2 + R"("colliders": [)";
+    for (int i = 0; i < 17; ++i) {
+        seventeenFloors += std::string(i ? ", " : "") +
+                           R"({"kind": "plane", "normal": [0,1,0], "offset": )" + std::to_string(-i) +
+                           R"(, "restitution": 0.5, "friction": 0})";
+    }
+    seventeenFloors += "]}";
     const struct {
         const char* name;
         std::string text;
@@ -260,7 +339,8 @@ TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
         {"not an object", "[1, 2, 3]", 2, "not a JSON object"},
         {"no format", R"({"version": 1})", 2, "format"},
         {"other format", R"({"format": "something else", "version": 1})", 2, "format"},
-        {"newer version", R"({"format": "vantrix effect", "version": 2})", 2, "version"},
+        {"newer version", R"({"format": "vantrix effect", "version": 3})", 2, "version"},
+        {"key of a later version", head + R"("mass": [5, 5], "drag": 0.5})", 2, "drag"},
         {"version not a number", R"({"format": "vantrix effect", "version": "1"})", 2, "version"},
         {"unknown key", head + R"("mas": [1, 2]})", 2, "mas"},
         {"unknown nested key", head + R"("spawnBox": {"center": [0,0,0], "size": [1,1,1], "colour": 1}})", 2,
@@ -285,6 +365,34 @@ TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
         {"refused after settings", head + R"("mass": [5, 5], "spawnBox": {"center": [9,9,9], "size": [1,1,1]}, "maxTimeStep": -1})",
          3, "maxTimeStep"},
         {"infinite point size", head + R"("pointSize": "inf"})", 3, "pointSize"},
+        {"drag not a number", head2 + R"("drag": "much"})", 2, "drag"},
+        {"refused drag", head2 + R"("drag": -1})", 3, "drag"},
+        {"refused acceleration", head2 + R"("uniformAcceleration": [0, "nan", 0]})", 3, "uniformAcceleration"},
+        {"vortex missing spin", head2 + R"("vortex": {"center": [0,0,0], "axis": [0,0,1], "radius": 1}})", 2,
+         "vortex.spin"},
+        {"refused vortex", head2 + R"("vortex": {"center": [0,0,0], "axis": [0,0,0], "spin": 1, "radius": 1}})", 3,
+         "vortex"},
+        {"refused turbulence", head2 + R"("turbulence": {"strength": 1, "scale": 0}})", 3, "turbulence"},
+        {"refused speed limit", head2 + R"("speedLimit": "inf"})", 3, "speedLimit"},
+        {"colliders not a list", head2 + R"("colliders": {"kind": "plane"}})", 2, "colliders"},
+        {"unknown collider kind", head2 + R"("colliders": [{"kind": "cube"}]})", 2, "colliders[0].kind"},
+        {"collider of another kind's members",
+         head2 + R"("colliders": [{"kind": "sphere", "normal": [0,1,0], "offset": 0, "restitution": 0, "friction": 0}]})",
+         2, "colliders[0].normal"},
+        {"refused collider after a good one",
+         head2 + R"("colliders": [{"kind": "plane", "normal": [0,1,0], "offset": 0, "restitution": 1, "friction": 0},
+                                  {"kind": "plane", "normal": [0,1,0], "offset": 0, "restitution": 2, "friction": 0}]})",
+         3, "colliders[1]"},
+        {"kill box of two axes", head2 + R"("killZones": [{"kind": "box", "ranges": [[0, 1], [0, 1]]}]})", 2,
+         "killZones[0].ranges"},
+        {"refused kill sphere", head2 + R"("killZones": [{"kind": "sphere", "center": [0,0,0], "radius": 0}]})", 3,
+         "killZones[0]"},
+        {"refused spawn disc", head2 + R"("spawnShape": {"kind": "disc", "normal": [0,0,0], "radius": 1}})", 3,
+         "spawnShape"},
+        {"unknown spawn shape", head2 + R"("spawnShape": {"kind": "cone"}})", 2, "spawnShape.kind"},
+        {"sub-steps not whole", head2 + R"("maxSubSteps": 1.5})", 2, "maxSubSteps"},
+        {"refused sub-steps", head2 + R"("maxSubSteps": 0})", 3, "maxSubSteps"},
+        {"one collider too many", seventeenFloors, 3, "colliders[16]"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -71,11 +71,12 @@ rm -rf "$TGA_SEEDS"
 python3 "$ROOT/tests/fuzz/make_tga_corpus.py" "$TGA_SEEDS"
 fuzz_target load_tga_fuzzer LoadTGA "$TGA_SEEDS" "$ROOT/tests/fuzz/LoadTGAFuzzer.cpp" "$ROOT/demo/LoadTGA.cpp"
 
-# The effect files the demo ships are the seeds of the effect reader.
+# The effect files the demo ships, and tests/fuzz/effect-seeds (the keys
+# the shipped effects leave out), are the seeds of the effect reader.
 EFFECT_SEEDS="$BUILD/seeds-effect"
 rm -rf "$EFFECT_SEEDS"
 mkdir -p "$EFFECT_SEEDS"
-cp "$ROOT"/demo/effects/*.json "$EFFECT_SEEDS"/
+cp "$ROOT"/demo/effects/*.json "$ROOT"/tests/fuzz/effect-seeds/*.json "$EFFECT_SEEDS"/
 mapfile -t LIBRARY < <(find "$ROOT/library" -name '*.cpp' | sort)
 fuzz_target load_effect_fuzzer LoadEffect "$EFFECT_SEEDS" "$ROOT/tests/fuzz/LoadEffectFuzzer.cpp" "${LIBRARY[@]}" \
     -DVANTRIX_BUILDING

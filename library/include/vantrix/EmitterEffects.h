@@ -15,6 +15,7 @@ constexpr int kMaxKillZones = 16;
 struct Collider {
     bool sphere = false;
     double normal[3] = {0.0, 1.0, 0.0};  // unit
+    double givenNormal[3] = {0.0, 1.0, 0.0};  // as passed to AddPlaneCollider, for effect files
     double offset = 0.0;                 // m
     double centre[3] = {};               // m
     double radius = 0.0;                 // m
@@ -39,6 +40,7 @@ struct SpawnShape {
     enum Kind { box, ball, disc } kind = box;
     double radius = 0.0;                  // m
     double normal[3] = {0.0, 0.0, 1.0};   // disc: unit normal
+    double givenNormal[3] = {0.0, 0.0, 1.0};  // disc: as passed to SetSpawnDisc, for effect files
     double across[2][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};  // disc: unit vectors spanning it
 };
 
@@ -48,6 +50,9 @@ struct EmitterEffects {
     double vortexSpin = 0.0;          // m/s²; 0 off
     double vortexCentre[3] = {};      // m
     double vortexAxis[3] = {0.0, 0.0, 1.0};  // unit
+    // As passed to SetVortex: a unit vector normalised again may move by a
+    // bit, so an effect file repeats the call rather than the result.
+    double vortexGivenAxis[3] = {0.0, 0.0, 1.0};
     double vortexRadius = 1.0;        // m
     double turbulenceStrength = 0.0;  // m/s² RMS; 0 off
     double turbulenceScale = 1.0;     // m
