@@ -137,6 +137,22 @@ TEST_F(ManualCounterTest, FailedFrequencyQueryReportsOneAndWritesNothing) {
     EXPECT_EQ(emitter.ticksPerMs.load(), kTicksPerMs);
 }
 
+// A null stamp is refused: StartCounter writes nothing, not even the
+// frequency (2, even when the query would fail), and GetCounter reads
+// nothing and answers 0 however much time has passed.
+TEST_F(ManualCounterTest, NullStampIsRefusedAndWritesNothing) {
+    emitter.ticksPerMs.store(42.0);
+    for (const bool queryFails : {false, true}) {
+        SCOPED_TRACE(queryFails ? "frequency query failing" : "frequency query working");
+        seam::failFrequencyQuery(queryFails);
+        EXPECT_EQ(emitter.StartCounter(nullptr), 2);
+        EXPECT_EQ(emitter.ticksPerMs.load(), 42.0);
+        seam::advanceCounterSeconds(2.0);
+        EXPECT_EQ(emitter.GetCounter(nullptr), 0.0);
+    }
+    seam::failFrequencyQuery(false);
+}
+
 TEST_F(ManualCounterTest, FailedQueryKeepsATimerThatWasRunning) {
     long long stamp = 0;
     ASSERT_EQ(emitter.StartCounter(&stamp), 0);

@@ -232,9 +232,11 @@ public:
     // ---- Timing.
 
     // Stores the current counter value in *stamp and the counter frequency in
-    // ticksPerMs. 1: no counter available; nothing written.
+    // ticksPerMs. 1: no counter available; nothing written. 2: stamp null;
+    // nothing written (checked first).
     int StartCounter(long long* stamp);
-    // Milliseconds elapsed since *stamp was started; *stamp is unchanged.
+    // Milliseconds elapsed since *stamp was started; *stamp is unchanged. A
+    // null stamp reads nothing and gives 0.
     double GetCounter(long long* stamp);
 
     // ---- Running.
