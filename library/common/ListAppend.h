@@ -6,6 +6,7 @@
 #define VANTRIX_LIST_APPEND_H
 
 #include <atomic>
+#include <new>
 
 namespace Vantrix::detail {
 
@@ -42,9 +43,12 @@ Node* linkRecord(Node*& head, Node*& cursor, Node*& newest, Node* record) {
     return record;
 }
 
+// Allocates a record and links it at the end; null, with the list as it
+// was, when there is no memory.
 template <class Node>
 Node* appendRecord(Node*& head, Node*& cursor, Node*& newest) {
-    return linkRecord(head, cursor, newest, new Node{});
+    Node* record = new (std::nothrow) Node{};
+    return record ? linkRecord(head, cursor, newest, record) : nullptr;
 }
 
 template <class Node>

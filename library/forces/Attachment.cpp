@@ -47,6 +47,7 @@ int Join(Emitter* emitter, GravityPoint* gravity, ChargePoint* charge) {
     if (gravity && charge) return 3;
     ForceLink* link = gravity ? detail::appendRecord(emitter->gravityHead, emitter->gravityIter, emitter->gravityNew)
                               : detail::appendRecord(emitter->chargeHead, emitter->chargeIter, emitter->chargeNew);
+    if (!link) return 4;
     link->point = gravity ? static_cast<void*>(gravity) : static_cast<void*>(charge);
     link->next = nullptr;
     return 0;

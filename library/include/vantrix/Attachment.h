@@ -10,8 +10,9 @@
 namespace Vantrix {
 
 // Appends exactly one of gravity or charge to the emitter's list of that kind.
-// 1: emitter is null; 2: both points null; 3: both points given. Joining a
-// point twice makes it act twice. The emitter never owns the point.
+// 1: emitter is null; 2: both points null; 3: both points given; 4: no
+// memory for the link (nothing changes). Joining a point twice makes it act
+// twice. The emitter never owns the point.
 VANTRIX_API int Join(Emitter* emitter, GravityPoint* gravity, ChargePoint* charge);
 
 // Removes and releases every link of the emitter to gravity and to charge
