@@ -42,16 +42,22 @@ const Timing kTimings[] = {
 
 void applyTiming(Emitter& e, const Timing& t) { ASSERT_EQ(e.SetMaxTimeStep(t.subStep), 0); }
 
+// One particle under gravity above the floor y = 0 of this restitution and
+// friction, at the timing t.
+void buildOverFloor(Emitter& e, const Timing& t, double restitution, double friction) {
+    applyTiming(e, t);
+    ASSERT_EQ(e.SetUniformAcceleration(0.0, -kG, 0.0), 0);
+    ASSERT_EQ(e.AddPlaneCollider(0.0, 1.0, 0.0, 0.0, restitution, friction), 0);
+    buildPool(e, 1);
+}
+
 // A particle dropped from 10 m onto a floor of restitution 0.8: it never
 // goes below the floor, and its first rebound peaks at 0.8² · 10 = 6.4 m.
 TEST(Colliders, ABounceRisesToRestitutionSquaredOfTheDrop) {
     for (const Timing& t : kTimings) {
         SCOPED_TRACE(t.name);
         Emitter e;
-        applyTiming(e, t);
-        ASSERT_EQ(e.SetUniformAcceleration(0.0, -kG, 0.0), 0);
-        ASSERT_EQ(e.AddPlaneCollider(0.0, 1.0, 0.0, 0.0, 0.8, 0.0), 0);
-        buildPool(e, 1);
+        buildOverFloor(e, t, 0.8, 0.0);
         Emitter::Particles& p = *e.particleHead;
         launch(p, {0, 10, 0}, {0, 0, 0});
         double peak = 0.0;
@@ -177,10 +183,7 @@ TEST(Colliders, FrictionOneLeavesNoSliding) {
     for (const Timing& t : kTimings) {
         SCOPED_TRACE(t.name);
         Emitter e;
-        applyTiming(e, t);
-        ASSERT_EQ(e.SetUniformAcceleration(0.0, -kG, 0.0), 0);
-        ASSERT_EQ(e.AddPlaneCollider(0.0, 1.0, 0.0, 0.0, 0.6, 1.0), 0);
-        buildPool(e, 1);
+        buildOverFloor(e, t, 0.6, 1.0);
         Emitter::Particles& p = *e.particleHead;
         launch(p, {0, 2, 0}, {4.0, 0.0, -3.0});
         double touchX = 0.0;

@@ -42,6 +42,13 @@ inline std::vector<Emitter::Particles*> poolOf(Emitter& e) {
     return pool;
 }
 
+// Which particles of the pool are active, in pool order.
+inline std::vector<bool> activeFlags(const std::vector<Emitter::Particles*>& pool) {
+    std::vector<bool> active;
+    for (const Emitter::Particles* p : pool) active.push_back(p->active);
+    return active;
+}
+
 inline Vec3 positionOf(const Emitter::Particles& p) { return {p.position[0], p.position[1], p.position[2]}; }
 inline Vec3 velocityOf(const Emitter::Particles& p) { return {p.velocity[0], p.velocity[1], p.velocity[2]}; }
 inline Vec3 accelerationOf(const Emitter::Particles& p) {

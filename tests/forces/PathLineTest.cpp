@@ -59,6 +59,14 @@ protected:
         ASSERT_EQ(Vantrix::Join(&emitter, &earth, nullptr), 0);
     }
 
+    // Builds the path of a particle rising at 5 m/s for 0.8 ms: four
+    // samples, with no point joined.
+    void buildFourSampleRise() {
+        emitter.SetParticleLife(0.0008, 0.0008, 0.0);
+        emitter.SetParticleVelocity(0.0, 0.0, 5.0, 5.0, 0.0, 0.0);
+        emitter.BuildPathLine();
+    }
+
     Emitter emitter;
     GravityPoint earth;
 };
@@ -126,9 +134,7 @@ TEST_F(PathLineTest, FirstSampleIsAtTheEmitterWithTheAbsoluteMeanVelocity) {
 // The step uses the time since the start of the path: 5·t with t = i·0.0002
 // gives positions 0, 1, 3 and 6 thousandths above the emitter.
 TEST_F(PathLineTest, StepGrowsWithTheTimeSinceTheStart) {
-    emitter.SetParticleLife(0.0008, 0.0008, 0.0);
-    emitter.SetParticleVelocity(0.0, 0.0, 5.0, 5.0, 0.0, 0.0);
-    emitter.BuildPathLine();
+    buildFourSampleRise();
     const std::vector<const PathNode*> nodes = nodesOf(emitter);
     ASSERT_EQ(nodes.size(), 4u);
     const double expected[4] = {0.0, 0.001, 0.003, 0.006};
@@ -292,9 +298,7 @@ TEST_F(PathLineTest, PathKeepsThePerAxisRangesUnderAVelocityShape) {
 
 // Each segment is its own GL_LINES pair from the previous sample to the next.
 TEST_F(PathLineTest, DrawsOneWhiteSegmentPerConsecutivePair) {
-    emitter.SetParticleLife(0.0008, 0.0008, 0.0);
-    emitter.SetParticleVelocity(0.0, 0.0, 5.0, 5.0, 0.0, 0.0);
-    emitter.BuildPathLine();
+    buildFourSampleRise();
     const std::vector<const PathNode*> nodes = nodesOf(emitter);
     ASSERT_EQ(nodes.size(), 4u);
     fakegl::reset();

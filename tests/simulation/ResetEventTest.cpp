@@ -114,8 +114,7 @@ TEST(ResetEvents, KillSpheresResetTheParticlesInThem) {
     std::vector<Emitter::Particles*> pool = poolOf(e);
     int resets = 0;
     for (int frame = 0; frame < 30; ++frame) {
-        std::vector<bool> wasActive;
-        for (const Emitter::Particles* p : pool) wasActive.push_back(p->active);
+        const std::vector<bool> wasActive = activeFlags(pool);
         ASSERT_EQ(e.Advance(kStep), 0);
         for (std::size_t i = 0; i < pool.size(); ++i) {
             const Emitter::Particles& p = *pool[i];
@@ -146,8 +145,7 @@ TEST(ResetEvents, SubStepsAndParticleThreadReportEveryReset) {
         std::vector<Emitter::Particles*> pool = poolOf(e);
         int resets = 0;
         for (int frame = 0; frame < 30; ++frame) {
-            std::vector<bool> wasActive;
-            for (const Emitter::Particles* p : pool) wasActive.push_back(p->active);
+            const std::vector<bool> wasActive = activeFlags(pool);
             if (subSteps) {
                 ASSERT_EQ(e.Advance(kStep), 0);
             } else {
