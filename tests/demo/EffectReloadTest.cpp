@@ -45,35 +45,34 @@ protected:
     std::string path_;
     long stamp_ = 1000000000;
     unsigned int texture_ = 7;
+    // What the reload under test configures, and its last message.
+    Vantrix::Emitter emitter_;
+    std::string message_;
 };
 
 TEST_F(EffectReloadTest, LoadsThenReloadsChangesAboutOnceASecond) {
     write(effect(50, 2.0));
     EffectReload reload(path_, &texture_);
-    Vantrix::Emitter emitter;
-    std::string message;
-    ASSERT_EQ(reload.poll(10.0, emitter, &message), EffectReload::kLoaded) << message;
-    EXPECT_EQ(emitter.particleNumber, 50);
-    EXPECT_NE(emitter.particleHead, nullptr) << "built";
-    EXPECT_EQ(emitter.GetEmitterState(), 1) << "active";
-    EXPECT_EQ(emitter.particleTexture, &texture_);
+    ASSERT_EQ(reload.poll(10.0, emitter_, &message_), EffectReload::kLoaded) << message_;
+    EXPECT_EQ(emitter_.particleNumber, 50);
+    EXPECT_NE(emitter_.particleHead, nullptr) << "built";
+    EXPECT_EQ(emitter_.GetEmitterState(), 1) << "active";
+    EXPECT_EQ(emitter_.particleTexture, &texture_);
 
     write(effect(80, 3.0));
-    EXPECT_EQ(reload.poll(10.5, emitter, &message), EffectReload::kUnchanged) << "not yet a second";
-    EXPECT_EQ(emitter.particleNumber, 50);
-    EXPECT_EQ(reload.poll(11.0, emitter, &message), EffectReload::kLoaded) << message;
-    EXPECT_EQ(emitter.particleNumber, 80);
-    EXPECT_EQ(emitter.pointSize, 3.0f);
-    EXPECT_EQ(reload.poll(12.5, emitter, &message), EffectReload::kUnchanged) << "file unchanged";
+    EXPECT_EQ(reload.poll(10.5, emitter_, &message_), EffectReload::kUnchanged) << "not yet a second";
+    EXPECT_EQ(emitter_.particleNumber, 50);
+    EXPECT_EQ(reload.poll(11.0, emitter_, &message_), EffectReload::kLoaded) << message_;
+    EXPECT_EQ(emitter_.particleNumber, 80);
+    EXPECT_EQ(emitter_.pointSize, 3.0f);
+    EXPECT_EQ(reload.poll(12.5, emitter_, &message_), EffectReload::kUnchanged) << "file unchanged";
 }
 
 TEST_F(EffectReloadTest, BadFileKeepsTheLastGoodEffect) {
     write(effect(50, 2.0));
     EffectReload reload(path_, &texture_);
-    Vantrix::Emitter emitter;
-    std::string message;
-    ASSERT_EQ(reload.poll(0.0, emitter, &message), EffectReload::kLoaded) << message;
-    const Vantrix::Emitter::Particles* pool = emitter.particleHead;
+    ASSERT_EQ(reload.poll(0.0, emitter_, &message_), EffectReload::kLoaded) << message_;
+    const Vantrix::Emitter::Particles* pool = emitter_.particleHead;
 
     const struct {
         const char* name;
@@ -89,23 +88,23 @@ TEST_F(EffectReloadTest, BadFileKeepsTheLastGoodEffect) {
         SCOPED_TRACE(b.name);
         write(b.text);
         now += 1.0;
-        EXPECT_EQ(reload.poll(now, emitter, &message), EffectReload::kFailed);
-        EXPECT_NE(message.find(b.says), std::string::npos) << message;
-        EXPECT_EQ(emitter.particleHead, pool) << "the running effect stays";
+        EXPECT_EQ(reload.poll(now, emitter_, &message_), EffectReload::kFailed);
+        EXPECT_NE(message_.find(b.says), std::string::npos) << message_;
+        EXPECT_EQ(emitter_.particleHead, pool) << "the running effect stays";
         now += 1.0;
-        EXPECT_EQ(reload.poll(now, emitter, &message), EffectReload::kUnchanged) << "reported once";
+        EXPECT_EQ(reload.poll(now, emitter_, &message_), EffectReload::kUnchanged) << "reported once";
     }
     std::remove(path_.c_str());
     now += 1.0;
-    EXPECT_EQ(reload.poll(now, emitter, &message), EffectReload::kFailed);
-    EXPECT_NE(message.find("cannot read"), std::string::npos) << message;
+    EXPECT_EQ(reload.poll(now, emitter_, &message_), EffectReload::kFailed);
+    EXPECT_NE(message_.find("cannot read"), std::string::npos) << message_;
     now += 1.0;
-    EXPECT_EQ(reload.poll(now, emitter, &message), EffectReload::kUnchanged);
+    EXPECT_EQ(reload.poll(now, emitter_, &message_), EffectReload::kUnchanged);
 
     write(effect(60, 2.0));
     now += 1.0;
-    EXPECT_EQ(reload.poll(now, emitter, &message), EffectReload::kLoaded) << message;
-    EXPECT_EQ(emitter.particleNumber, 60);
+    EXPECT_EQ(reload.poll(now, emitter_, &message_), EffectReload::kLoaded) << message_;
+    EXPECT_EQ(emitter_.particleNumber, 60);
 }
 
 }  // namespace
