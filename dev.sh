@@ -12,6 +12,8 @@
 #                        test (plain build, then AddressSanitizer+UBSan, then
 #                        ThreadSanitizer) and check the library-only install
 #   ./dev.sh bench       install what is missing, build optimised, run the benchmarks
+#   ./dev.sh format      check that the project's C++ files are as clang-format
+#                        (.clang-format) writes them; part of ./dev.sh test
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -21,7 +23,7 @@ cd "$ROOT"
 LIBRARY_PACKAGES=(cmake ninja-build g++ pkg-config libgl-dev nlohmann-json3-dev)
 DEMO_PACKAGES=(libglu1-mesa-dev libgl1-mesa-dri libsdl1.2-dev
                xvfb xauth xdotool x11-apps x11-utils imagemagick)
-TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev libglfw3-dev valgrind python3)
+TEST_PACKAGES=(clang clang-format libclang-rt-14-dev libgtest-dev libgmock-dev libx11-dev libglfw3-dev valgrind python3)
 BENCH_PACKAGES=(libbenchmark-dev libx11-dev)
 JOBS=${VANTRIX_JOBS:-$(nproc)}
 
@@ -128,8 +130,18 @@ run_effect_pictures() {
     done
 }
 
+# The project's own C++ sources (library, demo, tests, benchmarks, examples),
+# as git tracks them: build directories are never looked at. Fails, naming
+# each line, where clang-format would write a file differently.
+check_format() {
+    log "Format (clang-format --dry-run -Werror)"
+    git ls-files -z -- 'library/*.cpp' 'library/*.h' 'demo/*.cpp' 'demo/*.h' 'tests/*.cpp' 'tests/*.h' \
+        'bench/*.cpp' 'bench/*.h' 'examples/*.cpp' 'examples/*.h' | xargs -0 clang-format --dry-run -Werror
+}
+
 run_tests() {
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+    check_format
     ensure_display
     log "Build and test"
     build build -DVANTRIX_BUILD_TESTS=ON -DVANTRIX_BUILD_DEMO=ON -DVANTRIX_BUILD_BENCH=ON
@@ -205,7 +217,8 @@ case "$cmd" in
     forces)     install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"; run_effect_pictures "$@" ;;
     test)       install_missing_packages "${LIBRARY_PACKAGES[@]}" "${DEMO_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
                     "${BENCH_PACKAGES[@]}"; run_tests ;;
+    format)     install_missing_packages clang-format; check_format ;;
     bench)      install_missing_packages "${LIBRARY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" libgl1-mesa-dri \
                     xvfb xauth x11-utils; run_bench "$@" ;;
-    *) echo "usage: $0 demo [particle-count | --effect FILE] | screenshot [particle-count | --effect FILE] | forces [particle-count] | test | bench" >&2; exit 2 ;;
+    *) echo "usage: $0 demo [particle-count | --effect FILE] | screenshot [particle-count | --effect FILE] | forces [particle-count] | test | bench | format" >&2; exit 2 ;;
 esac
