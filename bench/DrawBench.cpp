@@ -174,7 +174,8 @@ void shapeReference(benchmark::State& state, bool viaBuffer) {
         for (int v = 0; v < vertices; ++v) {
             const double* at = shape == 1 ? points[v] : quads[v];
             positions.insert(positions.end(), {float(at[0]), float(at[1]), float(at[2])});
-            colors.insert(colors.end(), {float(p->color[0]), float(p->color[1]), float(p->color[2]), float(p->color[3])});
+            colors.insert(colors.end(),
+                          {float(p->color[0]), float(p->color[1]), float(p->color[2]), float(p->color[3])});
             if (shape == 2) texCoords.insert(texCoords.end(), quadTex + (v % 4) * 2, quadTex + (v % 4) * 2 + 2);
         }
     }
@@ -192,7 +193,9 @@ void shapeReference(benchmark::State& state, bool viaBuffer) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positionBytes + colorBytes + texBytes), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positionBytes), positions.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes), GLsizeiptr(colorBytes), colors.data());
-        if (texBytes) glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes + colorBytes), GLsizeiptr(texBytes), texCoords.data());
+        if (texBytes)
+            glBufferSubData(GL_ARRAY_BUFFER, GLintptr(positionBytes + colorBytes), GLsizeiptr(texBytes),
+                            texCoords.data());
     };
     const char* base = nullptr;
     if (viaBuffer) {
@@ -269,11 +272,10 @@ void DemoFrameBatched(benchmark::State& state) { DemoFrame(state, Vantrix::kDraw
 // Per shape and pool size the four ways one after another, so that each
 // ratio compares runs made close together on a shared machine.
 void registerShapeBenchmarks() {
-    const std::pair<const char*, void (*)(benchmark::State&)> ways[] = {
-        {"ShapeReference", ShapeReference},
-        {"ShapeReferenceBuffer", ShapeReferenceBuffer},
-        {"ShapeBatched", ShapeBatched},
-        {"ShapeImmediate", ShapeImmediate}};
+    const std::pair<const char*, void (*)(benchmark::State&)> ways[] = {{"ShapeReference", ShapeReference},
+                                                                        {"ShapeReferenceBuffer", ShapeReferenceBuffer},
+                                                                        {"ShapeBatched", ShapeBatched},
+                                                                        {"ShapeImmediate", ShapeImmediate}};
     for (int shape : {1, 2, 3}) {
         for (int n : {10000, 100000, 1000000}) {
             for (const auto& [name, function] : ways) {

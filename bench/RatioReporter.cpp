@@ -21,14 +21,20 @@ std::string shownName(const benchmark::BenchmarkReporter::Run& run) {
 }  // namespace
 
 Ratio quotient(std::string counter, std::string label, std::string a, std::string b, std::string target) {
-    return {std::move(counter), std::move(label), {std::move(a), std::move(b)},
-            [](const std::vector<double>& s) { return s[0] / s[1]; }, std::move(target)};
+    return {std::move(counter),
+            std::move(label),
+            {std::move(a), std::move(b)},
+            [](const std::vector<double>& s) { return s[0] / s[1]; },
+            std::move(target)};
 }
 
 Ratio differenceQuotient(std::string counter, std::string label, std::string a, std::string b, std::string c,
                          std::string target) {
-    return {std::move(counter), std::move(label), {std::move(a), std::move(b), std::move(c)},
-            [](const std::vector<double>& s) { return (s[0] - s[1]) / s[2]; }, std::move(target)};
+    return {std::move(counter),
+            std::move(label),
+            {std::move(a), std::move(b), std::move(c)},
+            [](const std::vector<double>& s) { return (s[0] - s[1]) / s[2]; },
+            std::move(target)};
 }
 
 Ratio onCpu(Ratio ratio) {

@@ -314,7 +314,10 @@ BENCHMARK(FrameDrawBatched)->Apply(allPools)->Unit(benchmark::kMicrosecond)->Use
 BENCHMARK(CopyParticlesPoolOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesFarthestFirst)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesPoolOrder)->Name("CopyParticlesPoolOrderCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CopyParticlesFarthestFirst)->Name("CopyParticlesFarthestFirstCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyParticlesFarthestFirst)
+    ->Name("CopyParticlesFarthestFirstCPU")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(Reference)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FixedFrameWorkerPool)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -335,14 +338,22 @@ void addRatios(bench::RatioReporter& r) {
         const std::string total = run("FrameTotal", n), draw = run("FrameDraw", n), ref = run("Reference", n);
         r.add(quotient("frame/reference", "frame (update + draw) / reference" + size, total, ref));
         r.add(differenceQuotient("update/reference", "update / reference" + size, total, draw, ref));
-        r.add({"reference/update", "update throughput vs reference" + size, {ref, total, draw},
-               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }, "target >= 0.7 at 1e5 and 1e6"});
+        r.add({"reference/update",
+               "update throughput vs reference" + size,
+               {ref, total, draw},
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); },
+               "target >= 0.7 at 1e5 and 1e6"});
         r.add(quotient("draw/reference", "DrawParticles (null GL) / reference" + size, draw, ref));
-        r.add({"draw/update", "DrawParticles (null GL) / update" + size, {draw, total},
-               [](const std::vector<double>& s) { return s[0] / (s[1] - s[0]); }, ""});
-        r.add({"client batched/update", "client's batched DrawParticles (null GL) / update" + size,
+        r.add({"draw/update",
+               "DrawParticles (null GL) / update" + size,
+               {draw, total},
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[0]); },
+               ""});
+        r.add({"client batched/update",
+               "client's batched DrawParticles (null GL) / update" + size,
                {run("FrameDrawBatched", n), total, draw},
-               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); }, ""});
+               [](const std::vector<double>& s) { return s[0] / (s[1] - s[2]); },
+               ""});
     }
     // Vertices written by the update's slice tasks: what the batched frame
     // adds to the update alone (real time, then the CPU time of one thread
@@ -352,10 +363,10 @@ void addRatios(bench::RatioReporter& r) {
         r.add(differenceQuotient("batched/update", "batched DrawParticles (null GL) / update" + size,
                                  run("UpdateAndBatchedDraw", n), run("UpdateOnly", n), run("UpdateOnly", n),
                                  "target <= 0.25 at 1e5 and 1e6"));
-        r.add(bench::onCpu(differenceQuotient(
-            "batched/update CPU", "batched DrawParticles (null GL) / update, one thread CPU" + size,
-            run("UpdateAndBatchedDrawOneThread", n, false), run("UpdateOnlyOneThread", n, false),
-            run("UpdateOnlyOneThread", n, false))));
+        r.add(bench::onCpu(
+            differenceQuotient("batched/update CPU", "batched DrawParticles (null GL) / update, one thread CPU" + size,
+                               run("UpdateAndBatchedDrawOneThread", n, false), run("UpdateOnlyOneThread", n, false),
+                               run("UpdateOnlyOneThread", n, false))));
     }
     for (int n : {100000, 1000000}) {
         const std::string size = ", " + std::to_string(n);
@@ -369,10 +380,9 @@ void addRatios(bench::RatioReporter& r) {
     r.add(bench::onCpu(quotient("copy/update CPU", "CopyParticles, pool order / update, one thread CPU, 1000000",
                                 run("CopyParticlesPoolOrderCPU", 1000000, false),
                                 run("UpdateOnlyOneThread", 1000000, false))));
-    r.add(bench::onCpu(quotient("sorted copy/update CPU",
-                                "CopyParticles, farthest first / update, one thread CPU, 1000000",
-                                run("CopyParticlesFarthestFirstCPU", 1000000, false),
-                                run("UpdateOnlyOneThread", 1000000, false))));
+    r.add(bench::onCpu(
+        quotient("sorted copy/update CPU", "CopyParticles, farthest first / update, one thread CPU, 1000000",
+                 run("CopyParticlesFarthestFirstCPU", 1000000, false), run("UpdateOnlyOneThread", 1000000, false))));
     r.add(quotient("update/roof", "update alone / memory roof (time), 1000000", run("UpdateOnly", 1000000),
                    run("MemoryRoof", 1000000)));
     r.add(quotient("roof/update", "update throughput vs memory roof, 1000000", run("MemoryRoof", 1000000),
@@ -380,9 +390,10 @@ void addRatios(bench::RatioReporter& r) {
     for (int n : {10000, 100000, 1000000}) {
         r.add(quotient("floor/update", "update throughput vs its loads and stores alone, " + std::to_string(n),
                        run("UpdateFieldsFloor", n), run("UpdateOnly", n)));
-        r.add(quotient("gravity/effects",
-                       "update throughput with drag, floor, kill box, turbulence vs gravity alone, " + std::to_string(n),
-                       run("UpdateOnly", n), run("UpdateWithEffects", n), n == 100000 ? "target >= 0.5" : ""));
+        r.add(
+            quotient("gravity/effects",
+                     "update throughput with drag, floor, kill box, turbulence vs gravity alone, " + std::to_string(n),
+                     run("UpdateOnly", n), run("UpdateWithEffects", n), n == 100000 ? "target >= 0.5" : ""));
     }
     for (int n : {10000, 100000, 1000000}) {
         const std::string size = ", " + std::to_string(n);
@@ -397,9 +408,11 @@ void addRatios(bench::RatioReporter& r) {
         r.add(quotient("build/allocfree", "BuildParticles / alloc+free records, " + std::to_string(n),
                        run("Build", n, false), run("AllocFree", n, false), n == 1000000 ? "target <= 3" : ""));
     }
-    r.add({"path/linear", "BuildPathLine of 100000 samples / 10 x of 10000 (1 when linear)",
+    r.add({"path/linear",
+           "BuildPathLine of 100000 samples / 10 x of 10000 (1 when linear)",
            {"BuildPathLine/100000", "BuildPathLine/10000"},
-           [](const std::vector<double>& s) { return s[0] / (10.0 * s[1]); }, ""});
+           [](const std::vector<double>& s) { return s[0] / (10.0 * s[1]); },
+           ""});
     r.add(quotient("fixed/threads", "fixed frame cost / create+join 8 threads", "FixedFrame/real_time",
                    "CreateJoin8Threads/real_time", "target <= 0.02"));
     r.add(quotient("fixed pool/threads", "fixed frame cost, worker pool woken / create+join 8 threads",

@@ -7,8 +7,7 @@ namespace {
 
 // Digits only: atoi would turn "abc" into 0, "12x" into 12 and "-5" into a
 // negative pool size, none of which the pool build can take.
-bool parseWholeNumber(const char* text, long long* value)
-{
+bool parseWholeNumber(const char* text, long long* value) {
     if (*text == '\0') return false;
     long long result = 0;
     for (const char* c = text; *c != '\0'; ++c) {
@@ -22,8 +21,7 @@ bool parseWholeNumber(const char* text, long long* value)
 
 }  // namespace
 
-bool ReadParticleCount(int argc, char* argv[], int* count, std::string* error)
-{
+bool ReadParticleCount(int argc, char* argv[], int* count, std::string* error) {
     if (argc != 2) {
         *count = kDefaultParticleCount;
         return true;
@@ -38,8 +36,7 @@ bool ReadParticleCount(int argc, char* argv[], int* count, std::string* error)
     return true;
 }
 
-bool ReadEffectPath(int argc, char* argv[], std::string* path, std::string* error)
-{
+bool ReadEffectPath(int argc, char* argv[], std::string* path, std::string* error) {
     if (argc < 2 || std::strcmp(argv[1], "--effect") != 0) return false;
     if (argc != 3) {
         *error = "vantrixdemo: --effect needs one effect file after it";

@@ -16,8 +16,7 @@
 #include "Scene.h"
 #include "Window.h"
 
-int DemoMain(int argc, char* argv[])
-{
+int DemoMain(int argc, char* argv[]) {
     int particleCount = kDefaultParticleCount;
     // textureName starts at 0, so a texture that fails to load draws the
     // textured particles with no texture rather than with an undefined name.
@@ -57,7 +56,9 @@ int DemoMain(int argc, char* argv[])
         if (effect) {
             switch (effect->poll(SDL_GetTicks() / 1000.0, myEmitter, &error)) {
             case EffectReload::kLoaded: std::printf("vantrixdemo: reloaded %s\n", effectPath.c_str()); break;
-            case EffectReload::kFailed: std::fprintf(stderr, "vantrixdemo: %s (the last good effect runs on)\n", error.c_str()); break;
+            case EffectReload::kFailed:
+                std::fprintf(stderr, "vantrixdemo: %s (the last good effect runs on)\n", error.c_str());
+                break;
             case EffectReload::kUnchanged: break;
             }
             std::fflush(nullptr);

@@ -7,8 +7,7 @@
 EffectReload::EffectReload(std::string path, unsigned int* textureName)
     : path_(std::move(path)), textureName_(textureName) {}
 
-EffectReload::Result EffectReload::poll(double nowSeconds, Vantrix::Emitter& emitter, std::string* message)
-{
+EffectReload::Result EffectReload::poll(double nowSeconds, Vantrix::Emitter& emitter, std::string* message) {
     if (looked_ && nowSeconds - lastLook_ < kCheckSeconds) return kUnchanged;
     looked_ = true;
     lastLook_ = nowSeconds;

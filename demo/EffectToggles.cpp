@@ -20,8 +20,7 @@ EffectSwitches on;
 
 // Made at the first use of fireworks, not with the other globals: a program
 // that links the scene without pressing r constructs no second emitter.
-Vantrix::Emitter& sparkEmitter()
-{
+Vantrix::Emitter& sparkEmitter() {
     static Vantrix::Emitter emitter(1);
     return emitter;
 }
@@ -30,8 +29,7 @@ bool sparksBuilt = false;
 int claimedSparks = 0;
 double savedLife[2] = {};
 
-void buildSparks()
-{
+void buildSparks() {
     Vantrix::Emitter& sparks = sparkEmitter();
     sparks.CreateEmitter(0.0, 0.0, kEmitterZ, 0.0, 0.0, 0.0);
     sparks.SetParticleNumber(kSparks);
@@ -52,8 +50,7 @@ void buildSparks()
 
 // A rocket died: the next free sparks are reset where it died (a particle
 // starts where its last reset put it) and claimed for the next burst.
-void onRocketReset(const Vantrix::Emitter::Particles& rocket, void*)
-{
+void onRocketReset(const Vantrix::Emitter::Particles& rocket, void*) {
     Vantrix::Emitter& sparks = sparkEmitter();
     sparks.CreateEmitter(rocket.position[0], rocket.position[1], rocket.position[2], 0.0, 0.0, 0.0);
     int skipped = 0;
@@ -72,8 +69,7 @@ void onRocketReset(const Vantrix::Emitter::Particles& rocket, void*)
 
 }  // namespace
 
-void ToggleFloor()
-{
+void ToggleFloor() {
     on.floor = !on.floor;
     if (on.floor) {
         myEmitter.AddPlaneCollider(0.0, 1.0, 0.0, -3.0, 0.6, 0.05);
@@ -82,27 +78,23 @@ void ToggleFloor()
     }
 }
 
-void ToggleWind()
-{
+void ToggleWind() {
     on.wind = !on.wind;
     myEmitter.SetUniformAcceleration(on.wind ? 6.0 : 0.0, 0.0, 0.0);
     myEmitter.SetDrag(on.wind ? 0.6 : 0.0);
 }
 
-void ToggleVortex()
-{
+void ToggleVortex() {
     on.vortex = !on.vortex;
     myEmitter.SetVortex(0.0, 0.0, kEmitterZ, 0.0, 1.0, 0.0, on.vortex ? 20.0 : 0.0, 5.0);
 }
 
-void ToggleTurbulence()
-{
+void ToggleTurbulence() {
     on.turbulence = !on.turbulence;
     myEmitter.SetTurbulence(on.turbulence ? 15.0 : 0.0, 1.5);
 }
 
-void ToggleKillZone()
-{
+void ToggleKillZone() {
     on.killZone = !on.killZone;
     if (on.killZone) {
         myEmitter.AddKillBox(1.0, 3.0, 2.0, 6.0, kEmitterZ - 3.0, kEmitterZ + 3.0);
@@ -111,8 +103,7 @@ void ToggleKillZone()
     }
 }
 
-void ToggleFireworks()
-{
+void ToggleFireworks() {
     on.fireworks = !on.fireworks;
     if (on.fireworks) {
         if (!sparksBuilt) buildSparks();
@@ -126,8 +117,7 @@ void ToggleFireworks()
     }
 }
 
-void RenderEffects()
-{
+void RenderEffects() {
     if (!sparksBuilt) return;
     Vantrix::Emitter& sparks = sparkEmitter();
     if (claimedSparks > 0) {

@@ -1,7 +1,6 @@
 #include "Fountain.h"
 
-void ConfigureFountain(Vantrix::Emitter& emitter, int particleCount, unsigned int* textureName)
-{
+void ConfigureFountain(Vantrix::Emitter& emitter, int particleCount, unsigned int* textureName) {
     emitter.CreateEmitter(0.0, 0.0, -25.0, 0.0, 0.0, 0.0);
     emitter.SetParticleTexture(textureName);
     emitter.SetParticleMass(15.0, 15.0);
@@ -19,8 +18,7 @@ void ConfigureFountain(Vantrix::Emitter& emitter, int particleCount, unsigned in
     emitter.SetParticleAcceleration(0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 }
 
-void SetFountainVelocity(Vantrix::Emitter& emitter, FountainVelocity velocity)
-{
+void SetFountainVelocity(Vantrix::Emitter& emitter, FountainVelocity velocity) {
     switch (velocity) {
     case FountainVelocity::ranges: emitter.SetVelocityRanges(); break;
     case FountainVelocity::cone: emitter.SetVelocityCone(0.0, 1.0, 0.0, 25.0, 8.0, 13.0); break;
@@ -28,8 +26,7 @@ void SetFountainVelocity(Vantrix::Emitter& emitter, FountainVelocity velocity)
     }
 }
 
-FountainVelocity NextFountainVelocity(FountainVelocity velocity)
-{
+FountainVelocity NextFountainVelocity(FountainVelocity velocity) {
     switch (velocity) {
     case FountainVelocity::ranges: return FountainVelocity::cone;
     case FountainVelocity::cone: return FountainVelocity::sphere;
@@ -38,8 +35,7 @@ FountainVelocity NextFountainVelocity(FountainVelocity velocity)
     return FountainVelocity::ranges;
 }
 
-void ConfigureEarth(Vantrix::GravityPoint& earth)
-{
+void ConfigureEarth(Vantrix::GravityPoint& earth) {
     earth.SetMass(5.972e24);
     earth.SetPosition(0.0f, -6378100.0f, -25.0f);
 }

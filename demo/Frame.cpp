@@ -6,8 +6,7 @@
 #include "EffectToggles.h"
 #include "Scene.h"
 
-int RenderFrame()
-{
+int RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     myEmitter.DrawEmitter(false);  // the spawn box marker stays hidden

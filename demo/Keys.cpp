@@ -5,8 +5,7 @@
 
 namespace {
 
-void toggleAutoBurst()
-{
+void toggleAutoBurst() {
     if (!autoBurstToggle) {
         autoBurstToggle = true;
         myEmitter.EnableAutoBurst(0.75, 50);
@@ -16,8 +15,7 @@ void toggleAutoBurst()
     }
 }
 
-void toggleManualBurst()
-{
+void toggleManualBurst() {
     if (!manualBurstToggle) {
         manualBurstToggle = true;
         myEmitter.EnableManualBurst(50);
@@ -27,8 +25,7 @@ void toggleManualBurst()
     }
 }
 
-void toggleEmitterState()
-{
+void toggleEmitterState() {
     if (myEmitter.GetEmitterState() == 1) {
         myEmitter.DeactivateEmitter();
     } else {
@@ -36,14 +33,12 @@ void toggleEmitterState()
     }
 }
 
-void newRandomColors()
-{
+void newRandomColors() {
     const double random = Vantrix::kRandomComponent;
     for (int i = 0; i < 3; ++i) myEmitter.ChangeParticleColor(i, random, random, random, true);
 }
 
-void toggleVelAccelLines()
-{
+void toggleVelAccelLines() {
     if (!velAccelToggle) {
         Vantrix::EnableDevModeVelAccel(&myEmitter);
         velAccelToggle = true;
@@ -53,15 +48,13 @@ void toggleVelAccelLines()
     }
 }
 
-void toggleBatchedDrawing()
-{
+void toggleBatchedDrawing() {
     batchedDrawToggle = !batchedDrawToggle;
     myEmitter.SetDrawMode(batchedDrawToggle ? Vantrix::kDrawBatched : Vantrix::kDrawImmediate);
 }
 
 template <class Point>
-void toggleForceLines(Point* point, bool* toggle)
-{
+void toggleForceLines(Point* point, bool* toggle) {
     if (!*toggle) {
         Vantrix::EnableDevModeForce(point);
         *toggle = true;
@@ -71,16 +64,14 @@ void toggleForceLines(Point* point, bool* toggle)
     }
 }
 
-void cycleFountainVelocity()
-{
+void cycleFountainVelocity() {
     fountainVelocity = NextFountainVelocity(fountainVelocity);
     SetFountainVelocity(myEmitter, fountainVelocity);
 }
 
 }  // namespace
 
-int HandleKeyDown(SDLKey key, bool* done)
-{
+int HandleKeyDown(SDLKey key, bool* done) {
     switch (key) {
     case SDLK_ESCAPE: *done = true; break;
     case SDLK_a: toggleBatchedDrawing(); break;

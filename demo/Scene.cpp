@@ -17,23 +17,20 @@ bool batchedDrawToggle = false;
 
 namespace {
 
-void configureEmitter(int particleCount, unsigned int* textureName)
-{
+void configureEmitter(int particleCount, unsigned int* textureName) {
     ConfigureFountain(myEmitter, particleCount, textureName);
     myEmitter.BuildParticles();
     myEmitter.ActivateEmitter();
 }
 
-void attachEarth()
-{
+void attachEarth() {
     ConfigureEarth(myGravityPoint);
     Vantrix::Join(&myEmitter, &myGravityPoint, nullptr);
 }
 
 }  // namespace
 
-int SetupScene(int particleCount, TextureImage* texture)
-{
+int SetupScene(int particleCount, TextureImage* texture) {
     configureEmitter(particleCount, &texture->textureName);
     attachEarth();
     return 0;

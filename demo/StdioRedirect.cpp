@@ -13,8 +13,7 @@ namespace {
 
 // The files belong beside the program, not in whatever directory it was
 // started from; the current directory serves only if the link cannot be read.
-std::string executableDirectory()
-{
+std::string executableDirectory() {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     if (length <= 0) return ".";
@@ -26,12 +25,11 @@ std::string executableDirectory()
 
 // dup2 rather than freopen: a failed freopen leaves the stream closed, and a
 // descriptor-level redirect also catches what SDL and the GL driver write.
-void redirect(std::FILE* stream, int descriptor, const std::string& path)
-{
+void redirect(std::FILE* stream, int descriptor, const std::string& path) {
     const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (file < 0) {
-        std::fprintf(stderr, "vantrixdemo: cannot create %s (%s); output stays on the terminal\n",
-                     path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "vantrixdemo: cannot create %s (%s); output stays on the terminal\n", path.c_str(),
+                     std::strerror(errno));
         return;
     }
     std::fflush(stream);
@@ -49,15 +47,13 @@ void redirect(std::FILE* stream, int descriptor, const std::string& path)
 
 }  // namespace
 
-void RedirectStandardStreams()
-{
+void RedirectStandardStreams() {
     const char* setting = std::getenv("SDL_STDIO_REDIRECT");
     if (setting != nullptr && std::strcmp(setting, "0") == 0) return;
     RedirectStandardStreamsInto(executableDirectory());
 }
 
-void RedirectStandardStreamsInto(const std::string& directory)
-{
+void RedirectStandardStreamsInto(const std::string& directory) {
     // Line by line, so that the files can be read while the demo still runs.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     std::setvbuf(stderr, nullptr, _IONBF, 0);

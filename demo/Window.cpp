@@ -4,8 +4,7 @@
 #include <GL/glu.h>
 #include <SDL.h>
 
-int SetupWindow()
-{
+int SetupWindow() {
     SDL_Init(SDL_INIT_EVERYTHING);
     SDL_SetVideoMode(800, 600, 32, SDL_OPENGL);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -18,8 +17,7 @@ int SetupWindow()
     return 0;
 }
 
-int SetupGL()
-{
+int SetupGL() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glViewport(0, 0, 800, 600);

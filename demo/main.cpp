@@ -8,8 +8,7 @@
 #include "DemoMain.h"
 #include "StdioRedirect.h"
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     int particleCount = 0;
     std::string error;
     if (!ReadParticleCount(argc, argv, &particleCount, &error)) {

@@ -27,14 +27,14 @@ void setUpView() {
 }
 
 void configure(Vantrix::Emitter& emitter) {
-    emitter.CreateEmitter(-60.0, -40.0, 0.0, 4.0, 4.0, 0.0);  // spawn box, metres
-    emitter.SetParticleMass(1.0e-3, 1.0e-3);                  // kg
-    emitter.SetParticleCharge(-1.0e-5, -2.0e-5);              // C: attracted by the point
-    emitter.SetParticleRadius(0.6, 0.6);                      // m
+    emitter.CreateEmitter(-60.0, -40.0, 0.0, 4.0, 4.0, 0.0);        // spawn box, metres
+    emitter.SetParticleMass(1.0e-3, 1.0e-3);                        // kg
+    emitter.SetParticleCharge(-1.0e-5, -2.0e-5);                    // C: attracted by the point
+    emitter.SetParticleRadius(0.6, 0.6);                            // m
     emitter.SetParticleVelocity(30.0, 20.0, 35.0, 25.0, 0.0, 0.0);  // m/s
-    emitter.SetParticleLife(3.0, 2.0, 0.0);                   // s
+    emitter.SetParticleLife(3.0, 2.0, 0.0);                         // s
     emitter.SetParticleNumber(600);
-    emitter.SetParticleType1(3, 0);                           // plain squares
+    emitter.SetParticleType1(3, 0);  // plain squares
     emitter.SetNextParticleColor(1.0, 0.9, 0.2, false);
     emitter.SetNextParticleColor(1.0, 0.3, 0.1, false);
     emitter.SetNextParticleColor(Vantrix::kRandomComponent, 0.2, 1.0, false);  // red drawn per particle

@@ -156,7 +156,8 @@ bool writePpm(const char* path, int size) {
     if (!out) return false;
     std::fprintf(out, "P6\n%d %d\n255\n", size, size);
     // Top row first, as the format wants.
-    for (int row = size - 1; row >= 0; --row) std::fwrite(&rgb[static_cast<std::size_t>(row) * size * 3], 1, size * 3, out);
+    for (int row = size - 1; row >= 0; --row)
+        std::fwrite(&rgb[static_cast<std::size_t>(row) * size * 3], 1, size * 3, out);
     return std::fclose(out) == 0;
 }
 

@@ -15,8 +15,8 @@
 namespace Vantrix {
 namespace {
 
-using nlohmann::json;
 using detail::EffectAccess;
+using nlohmann::json;
 
 constexpr int kUnreadable = 1;
 constexpr int kMalformed = 2;
@@ -74,7 +74,8 @@ void numbers(const json& value, const std::string& key, double* out, std::size_t
 
 void axisRanges(const json& value, const std::string& key, double out[3][2]) {
     array(value, key, 3);
-    for (std::size_t axis = 0; axis < 3; ++axis) numbers(value[axis], key + "[" + std::to_string(axis) + "]", out[axis], 2);
+    for (std::size_t axis = 0; axis < 3; ++axis)
+        numbers(value[axis], key + "[" + std::to_string(axis) + "]", out[axis], 2);
 }
 
 // An object whose keys are all among `known`.
@@ -207,9 +208,9 @@ void loadGroups(Emitter& e, const json& v, const std::string& key) {
     // the index into such an array and reports it out of bounds.
     const auto setGroup = [&e](std::size_t g, int shape, int count) {
         switch (g) {
-            case 0: return e.SetParticleType1(shape, count);
-            case 1: return e.SetParticleType2(shape, count);
-            default: return e.SetParticleType3(shape, count);
+        case 0: return e.SetParticleType1(shape, count);
+        case 1: return e.SetParticleType2(shape, count);
+        default: return e.SetParticleType3(shape, count);
         }
     };
     for (std::size_t g = 0; g < v.size(); ++g) {
@@ -224,8 +225,8 @@ void loadGroups(Emitter& e, const json& v, const std::string& key) {
 // Three flags, or none given: then the components of exactly -1 are random.
 void randomFlags(const json* v, const std::string& key, const double* values, bool* flags, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        flags[i] = v ? boolean(array(*v, key, count)[i], key + "[" + std::to_string(i) + "]")
-                     : values[i] == kRandomComponent;
+        flags[i] =
+            v ? boolean(array(*v, key, count)[i], key + "[" + std::to_string(i) + "]") : values[i] == kRandomComponent;
     }
 }
 
@@ -349,7 +350,9 @@ void loadBlendMode(Emitter& e, const json& v, const std::string& key) {
     setter(e.SetBlendMode(name == detail::blendModeName(kBlendAdditive) ? kBlendAdditive : kBlendAlpha), key);
 }
 
-void loadDrawSorted(Emitter& e, const json& v, const std::string& key) { setter(e.SetDrawSorted(boolean(v, key)), key); }
+void loadDrawSorted(Emitter& e, const json& v, const std::string& key) {
+    setter(e.SetDrawSorted(boolean(v, key)), key);
+}
 
 void loadMaxTimeStep(Emitter& e, const json& v, const std::string& key) {
     setter(e.SetMaxTimeStep(number(v, key)), key);
@@ -398,9 +401,7 @@ void loadTurbulence(Emitter& e, const json& v, const std::string& key) {
     setter(e.SetTurbulence(strength, numberMember(v, key, "scale")), key);
 }
 
-void loadSpeedLimit(Emitter& e, const json& v, const std::string& key) {
-    setter(e.SetSpeedLimit(number(v, key)), key);
-}
+void loadSpeedLimit(Emitter& e, const json& v, const std::string& key) { setter(e.SetSpeedLimit(number(v, key)), key); }
 
 // Each element is one Add call; the list replaces the emitter's.
 void loadColliders(Emitter& e, const json& v, const std::string& key) {
@@ -512,8 +513,8 @@ void checkFormat(const json& effect) {
         // A file keeps to the version it names: an older reader would not know the key.
         if (setting->since > v) {
             fail(kMalformed, item.key(),
-                 "unknown key in version " + std::to_string(v) + " (a key of version " + std::to_string(setting->since) +
-                     ")");
+                 "unknown key in version " + std::to_string(v) + " (a key of version " +
+                     std::to_string(setting->since) + ")");
         }
     }
 }

@@ -24,9 +24,9 @@ const char* blendModeName(int mode) { return mode == kBlendAdditive ? "additive"
 
 namespace {
 
-using nlohmann::json;
 using detail::EffectAccess;
 using detail::numberToJson;
+using nlohmann::json;
 
 json numbers(const double* values, int count) {
     json array = json::array();
@@ -92,8 +92,10 @@ json colliders(const detail::EmitterEffects& effects) {
     json out = json::array();
     for (int i = 0; i < effects.colliderCount; ++i) {
         const detail::Collider& c = effects.colliders[i];
-        json one = c.sphere ? json{{"kind", "sphere"}, {"center", numbers(c.centre, 3)}, {"radius", numberToJson(c.radius)}}
-                            : json{{"kind", "plane"}, {"normal", numbers(c.givenNormal, 3)}, {"offset", numberToJson(c.offset)}};
+        json one =
+            c.sphere
+                ? json{{"kind", "sphere"}, {"center", numbers(c.centre, 3)}, {"radius", numberToJson(c.radius)}}
+                : json{{"kind", "plane"}, {"normal", numbers(c.givenNormal, 3)}, {"offset", numberToJson(c.offset)}};
         one["restitution"] = numberToJson(c.restitution);
         one["friction"] = numberToJson(c.friction);
         out.push_back(one);
@@ -119,10 +121,10 @@ json killZones(const detail::EmitterEffects& effects) {
 
 json spawnShape(const detail::SpawnShape& shape) {
     switch (shape.kind) {
-        case detail::SpawnShape::ball: return {{"kind", "sphere"}, {"radius", numberToJson(shape.radius)}};
-        case detail::SpawnShape::disc:
-            return {{"kind", "disc"}, {"normal", numbers(shape.givenNormal, 3)}, {"radius", numberToJson(shape.radius)}};
-        default: return {{"kind", "box"}};
+    case detail::SpawnShape::ball: return {{"kind", "sphere"}, {"radius", numberToJson(shape.radius)}};
+    case detail::SpawnShape::disc:
+        return {{"kind", "disc"}, {"normal", numbers(shape.givenNormal, 3)}, {"radius", numberToJson(shape.radius)}};
+    default: return {{"kind", "box"}};
     }
 }
 
@@ -165,7 +167,8 @@ json effectOf(const Emitter& e) {
     if (e.colorChangeTime != 0.0) out["colorChangeTime"] = numberToJson(e.colorChangeTime);
     out["pointSize"] = numberToJson(e.pointSize);
     if (e.autoBurst) {
-        out["autoBurst"] = {{"perSecond", numberToJson(burstsPerSecond(e.autoBurstInterval))}, {"count", e.autoBurstCount}};
+        out["autoBurst"] = {{"perSecond", numberToJson(burstsPerSecond(e.autoBurstInterval))},
+                            {"count", e.autoBurstCount}};
     }
     if (e.manualBurstMode) out["manualBurst"] = {{"count", e.manualBurstCount}};
     if (EffectAccess::seeded(e)) {

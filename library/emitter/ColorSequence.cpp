@@ -58,8 +58,7 @@ int Emitter::ChangeParticleColor(int colorIndex, double red, double green, doubl
     return 0;
 }
 
-int Emitter::SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1, bool fade,
-                              bool flag) {
+int Emitter::SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1, bool fade, bool flag) {
     if (!detail::allFinite({r0, r1, g0, g1, b0, b1})) return 1;
     const double given[6] = {r0, r1, g0, g1, b0, b1};
     const detail::SeededDraws draws(*this);

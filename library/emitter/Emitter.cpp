@@ -239,8 +239,7 @@ void Emitter::copyLists(const Emitter& other) {
                          {{&other.gravityIter, &gravityIter}, {&other.gravityNew, &gravityNew}},
                          newRecordLike<ForceLink>);
     copyChain<ForceLink>(other.chargeHead, chargeHead,
-                         {{&other.chargeIter, &chargeIter}, {&other.chargeNew, &chargeNew}},
-                         newRecordLike<ForceLink>);
+                         {{&other.chargeIter, &chargeIter}, {&other.chargeNew, &chargeNew}}, newRecordLike<ForceLink>);
     // The path is doubly linked: prev is rebuilt from the copy's own order.
     copyChain<PathNode>(other.pathHead, pathHead,
                         {{&other.pathIter, &pathIter}, {&other.pathNew, &pathNew}, {&other.pathTail, &pathTail}},

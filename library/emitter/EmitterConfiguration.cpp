@@ -14,8 +14,7 @@ void storeRange(double range[2], double first, double second) {
 }
 
 // Per-axis ranges; a 2D emitter keeps everything in the x-y plane.
-void storeAxisRanges(double ranges[3][2], bool is2D, double x0, double x1, double y0, double y1,
-                     double z0, double z1) {
+void storeAxisRanges(double ranges[3][2], bool is2D, double x0, double x1, double y0, double y1, double z0, double z1) {
     storeRange(ranges[0], x0, x1);
     storeRange(ranges[1], y0, y1);
     if (is2D) {

@@ -102,8 +102,7 @@ int Emitter::BuildParticles() {
         particleLife[0] += fadeTime;
         particleLife[1] += fadeTime;
     }
-    particlesPerSecond =
-        infiniteLife ? emissionRate : particleNumber / ((particleLife[0] + particleLife[1]) / 2.0);
+    particlesPerSecond = infiniteLife ? emissionRate : particleNumber / ((particleLife[0] + particleLife[1]) / 2.0);
     emissionInterval = 1.0 / particlesPerSecond;
 
     // Group 1 takes whatever the groups leave of the pool.
@@ -162,7 +161,8 @@ int Emitter::ResetParticles(Particles* particle) {
     } else {
         // Uniform in the box of edge lengths emitterSize centred on emitterPosition.
         for (int k = 0; k < 3; ++k) {
-            p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) + detail::drawRandom() * emitterSize[k] / static_cast<double>(detail::kRandomMax);
+            p.position[k] = (emitterPosition[k] - emitterSize[k] / 2.0) +
+                            detail::drawRandom() * emitterSize[k] / static_cast<double>(detail::kRandomMax);
         }
     }
 
@@ -192,8 +192,8 @@ int Emitter::ResetParticles(Particles* particle) {
     // Drawn in single precision, unlike the other properties.
     for (int k = 0; k < 3; ++k) {
         const float f = static_cast<float>(detail::drawRandom()) / static_cast<float>(detail::kRandomMax);
-        p.acceleration[k] =
-            particleAcceleration[k][1] + (particleAcceleration[k][0] - particleAcceleration[k][1]) * static_cast<double>(f);
+        p.acceleration[k] = particleAcceleration[k][1] +
+                            (particleAcceleration[k][0] - particleAcceleration[k][1]) * static_cast<double>(f);
     }
     return 0;
 }

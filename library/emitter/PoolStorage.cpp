@@ -71,7 +71,8 @@ const Emitter::Particles* PoolStorage::blockEnd(const Emitter::Particles* partic
 }
 
 void PoolStorage::clearResetCounts() {
-    for (ParticleBlock& block : particleBlocks_) std::fill(block.resetCounts.get(), block.resetCounts.get() + block.count, 0u);
+    for (ParticleBlock& block : particleBlocks_)
+        std::fill(block.resetCounts.get(), block.resetCounts.get() + block.count, 0u);
 }
 
 }  // namespace Vantrix::detail

@@ -35,7 +35,6 @@ struct ThreadGenerator {
 thread_local ThreadGenerator generator;
 thread_local DrawStream* currentStream = nullptr;
 
-
 }  // namespace
 
 void seedRandomSource(unsigned int seed) {

@@ -36,8 +36,8 @@ struct VortexLaw {
 // Around the line, by the right-hand rule about the axis: the direction is
 // axis × r̂, r the particle's offset from the line. Nothing on the line itself
 // (no direction there) or at radius and beyond.
-[[gnu::always_inline]] inline void addVortex(const VortexLaw& w, double x, double y, double z, double& ax,
-                                             double& ay, double& az) {
+[[gnu::always_inline]] inline void addVortex(const VortexLaw& w, double x, double y, double z, double& ax, double& ay,
+                                             double& az) {
     const double dx = x - w.centre[0];
     const double dy = y - w.centre[1];
     const double dz = z - w.centre[2];
@@ -102,8 +102,8 @@ TurbulenceField makeTurbulence(double strength, double scale, unsigned long long
     return f + f * (f2 * s);
 }
 
-[[gnu::always_inline]] inline void addTurbulence(const TurbulenceField& field, double x, double y, double z,
-                                                 double& ax, double& ay, double& az) {
+[[gnu::always_inline]] inline void addTurbulence(const TurbulenceField& field, double x, double y, double z, double& ax,
+                                                 double& ay, double& az) {
     double sx = 0.0;
     double sy = 0.0;
     double sz = 0.0;

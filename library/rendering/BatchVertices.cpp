@@ -3,9 +3,7 @@
 namespace Vantrix::detail {
 namespace {
 
-bool isDrawn(const Emitter::Particles& p, const RunSettings& settings) {
-    return settings.drawInactive || p.active;
-}
+bool isDrawn(const Emitter::Particles& p, const RunSettings& settings) { return settings.drawInactive || p.active; }
 
 void putPosition(float* out, double x, double y, double z) {
     out[0] = static_cast<float>(x);
@@ -93,28 +91,28 @@ GroupCounts writeRun(Run run, std::size_t count, const RunSettings& settings, co
         const Emitter::Particles* p = run.get();
         if (!isDrawn(*p, settings)) continue;
         switch (p->type) {
-            case kPoint:
-                putPosition(pointPositions, p->position[0], p->position[1], p->position[2]);
-                putColor(pointColors, p->color, 1);
-                pointPositions += kPositionFloats;
-                pointColors += kColorFloats;
-                ++written.points;
-                break;
-            case kTexturedQuads:
-                putQuads(texturedPositions, *p, settings.is2D);
-                putColor(texturedColors, p->color, quadVertices);
-                texturedPositions += kPositionFloats * quadVertices;
-                texturedColors += kColorFloats * quadVertices;
-                ++written.texturedQuads;
-                break;
-            case kPlainQuads:
-                putQuads(plainPositions, *p, settings.is2D);
-                putColor(plainColors, p->color, quadVertices);
-                plainPositions += kPositionFloats * quadVertices;
-                plainColors += kColorFloats * quadVertices;
-                ++written.plainQuads;
-                break;
-            default: break;  // outside every shape group
+        case kPoint:
+            putPosition(pointPositions, p->position[0], p->position[1], p->position[2]);
+            putColor(pointColors, p->color, 1);
+            pointPositions += kPositionFloats;
+            pointColors += kColorFloats;
+            ++written.points;
+            break;
+        case kTexturedQuads:
+            putQuads(texturedPositions, *p, settings.is2D);
+            putColor(texturedColors, p->color, quadVertices);
+            texturedPositions += kPositionFloats * quadVertices;
+            texturedColors += kColorFloats * quadVertices;
+            ++written.texturedQuads;
+            break;
+        case kPlainQuads:
+            putQuads(plainPositions, *p, settings.is2D);
+            putColor(plainColors, p->color, quadVertices);
+            plainPositions += kPositionFloats * quadVertices;
+            plainColors += kColorFloats * quadVertices;
+            ++written.plainQuads;
+            break;
+        default: break;  // outside every shape group
         }
         if (linePositions) {
             putLines(linePositions, *p);
@@ -161,8 +159,7 @@ GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t coun
 namespace {
 
 bool exceeds(const GroupCounts& a, const GroupCounts& b) {
-    return a.points > b.points || a.texturedQuads > b.texturedQuads || a.plainQuads > b.plainQuads ||
-           a.lines > b.lines;
+    return a.points > b.points || a.texturedQuads > b.texturedQuads || a.plainQuads > b.plainQuads || a.lines > b.lines;
 }
 
 void add(GroupCounts& sum, const GroupCounts& more) {

@@ -56,25 +56,27 @@ int Emitter::CopyParticles(int shape, ParticleInstance* out, int capacity, int* 
             if (copied < capacity) out[copied] = instanceOf(p, isPoint ? pointSize : static_cast<float>(p.radius));
             ++copied;
         });
-    } else try {
-        // Gathered in pool order first: the sort then moves small keys, and
-        // the records, several cache lines each, are read once in order.
-        if (!copyScratch_) copyScratch_ = new detail::CopyScratch();
-        std::vector<ParticleInstance>& gathered = copyScratch_->inPoolOrder;
-        gathered.clear();
-        detail::forEachInListOrder(particleHead, poolStorage_, [&](const Particles& p) {
-            if (isCopied(p, shape)) gathered.push_back(instanceOf(p, isPoint ? pointSize : static_cast<float>(p.radius)));
-        });
-        detail::DepthOrder& order = copyScratch_->order;
-        order.reset(gathered.size());
-        for (std::size_t i = 0; i < gathered.size(); ++i) order.put(i, squaredDistance(gathered[i], eye));
-        order.sortFarthestFirst();
-        copied = static_cast<int>(gathered.size());
-        const int written = copied < capacity ? copied : capacity;
-        for (int i = 0; i < written; ++i) out[i] = gathered[order.index(static_cast<std::size_t>(i))];
-    } catch (const std::bad_alloc&) {
-        return 4;
-    }
+    } else
+        try {
+            // Gathered in pool order first: the sort then moves small keys, and
+            // the records, several cache lines each, are read once in order.
+            if (!copyScratch_) copyScratch_ = new detail::CopyScratch();
+            std::vector<ParticleInstance>& gathered = copyScratch_->inPoolOrder;
+            gathered.clear();
+            detail::forEachInListOrder(particleHead, poolStorage_, [&](const Particles& p) {
+                if (isCopied(p, shape))
+                    gathered.push_back(instanceOf(p, isPoint ? pointSize : static_cast<float>(p.radius)));
+            });
+            detail::DepthOrder& order = copyScratch_->order;
+            order.reset(gathered.size());
+            for (std::size_t i = 0; i < gathered.size(); ++i) order.put(i, squaredDistance(gathered[i], eye));
+            order.sortFarthestFirst();
+            copied = static_cast<int>(gathered.size());
+            const int written = copied < capacity ? copied : capacity;
+            for (int i = 0; i < written; ++i) out[i] = gathered[order.index(static_cast<std::size_t>(i))];
+        } catch (const std::bad_alloc&) {
+            return 4;
+        }
     *count = copied;
     return copied > capacity && !countOnly ? 3 : 0;
 }

@@ -63,10 +63,10 @@ void drawImmediate(Emitter& emitter, bool drawInactive, int blendMode) {
         if (!drawInactive && !p.active) continue;
         glColor4d(p.color[0], p.color[1], p.color[2], p.color[3]);
         switch (p.type) {
-            case detail::kPoint: drawPoint(p, emitter.pointSize); break;
-            case detail::kTexturedQuads: drawTexturedSquares(p, emitter.is2D, emitter.particleTexture); break;
-            case detail::kPlainQuads: drawSquares(p, emitter.is2D, false); break;
-            default: break;  // outside every shape group
+        case detail::kPoint: drawPoint(p, emitter.pointSize); break;
+        case detail::kTexturedQuads: drawTexturedSquares(p, emitter.is2D, emitter.particleTexture); break;
+        case detail::kPlainQuads: drawSquares(p, emitter.is2D, false); break;
+        default: break;  // outside every shape group
         }
         if (emitter.devModeVelAccel) drawVelocityAndAcceleration(p);
     }

@@ -27,21 +27,21 @@ constexpr int kLanePointsWithLines = 4;
 
 struct BlockLanes {
     // Copied from the particles (and written back where the update changes them).
-    alignas(64) Lane x, y, z;                 // position, m
-    alignas(64) Lane vx, vy, vz;              // velocity, m/s
-    alignas(64) Lane ax, ay, az;              // acceleration, m/s²; the motion reads the last update's
+    alignas(64) Lane x, y, z;     // position, m
+    alignas(64) Lane vx, vy, vz;  // velocity, m/s
+    alignas(64) Lane ax, ay, az;  // acceleration, m/s²; the motion reads the last update's
     alignas(64) Lane red, green, blue, alpha;
     alignas(64) Lane redRate, greenRate, blueRate;  // change per second; only written back
-    alignas(64) Lane life;                    // seconds left, kInfiniteLife for ever
-    alignas(64) Lane lifeSpan;                // s
+    alignas(64) Lane life;                          // seconds left, kInfiniteLife for ever
+    alignas(64) Lane lifeSpan;                      // s
     // Copied only for a pass with charge points or force lines, which alone read them.
-    alignas(64) Lane mass;                    // kg
-    alignas(64) Lane charge;                  // C
+    alignas(64) Lane mass;    // kg
+    alignas(64) Lane charge;  // C
     // Derived from the particles when copied.
-    alignas(64) Lane hasTarget;                      // kYes when the particle has a colour target
+    alignas(64) Lane hasTarget;                           // kYes when the particle has a colour target
     alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
-    alignas(64) Lane colorSegmentsLeft;              // colours still ahead, colorCount - colorStep
-    alignas(64) Lane ticksSinceColorStep;            // counter ticks since the colour timer
+    alignas(64) Lane colorSegmentsLeft;                   // colours still ahead, colorCount - colorStep
+    alignas(64) Lane ticksSinceColorStep;                 // counter ticks since the colour timer
     // Set by the operators before the motion of a pass with colliders: the
     // start of the step, from which a lane that may meet a collider takes
     // its step again among them.

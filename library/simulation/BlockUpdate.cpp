@@ -29,8 +29,7 @@ namespace {
 using Particle = Emitter::Particles;
 
 // Copies the fields the operators read into lane j.
-inline void copyIn(const PassSettings& s, long long now, bool massAndCharge, const Particle& p, BlockLanes& l,
-                   int j) {
+inline void copyIn(const PassSettings& s, long long now, bool massAndCharge, const Particle& p, BlockLanes& l, int j) {
     l.x[j] = p.position[0];
     l.y[j] = p.position[1];
     l.z[j] = p.position[2];

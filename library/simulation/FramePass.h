@@ -51,9 +51,9 @@ struct PassSettings {
     // list of an emitter without them is the one it always had.
     const EmitterEffects* effects;
     FieldForces fields;
-    bool collides;     // some collider
-    bool limitsSpeed;  // a speed limit
-    bool killZones;    // some kill zone
+    bool collides;                         // some collider
+    bool limitsSpeed;                      // a speed limit
+    bool killZones;                        // some kill zone
     Emitter::ResetCallback resetCallback;  // null: resets are not reported
     void* resetUser;
 };
@@ -68,20 +68,18 @@ struct FramePass {
 
 // What a task met in its slice, for the calling thread once the pass is done.
 struct SliceOutcome {
-    long long inactiveAtStart = 0;  // particles inactive when the task reached them
-    long long emitted = 0;          // of those, emitted by the task
-    long long resets = 0;           // particles the task reset (left inactive)
+    long long inactiveAtStart = 0;              // particles inactive when the task reached them
+    long long emitted = 0;                      // of those, emitted by the task
+    long long resets = 0;                       // particles the task reset (left inactive)
     Emitter::Particles* lastEmitted = nullptr;  // the last one emitted, null: none
 };
 
 // One task of the pass: the active particles pool[begin, end) of the pool in
-// list order (and those the frame's owed emission takes there). A task writes only those particles and its own output buffers:
-// `lines`, one force line recorder per worker number (null when no point
-// draws force lines). The slice's place in pool order is known, so an output
-// indexed by pool position (vertex data) is cut the same way and needs no
-// sharing; further per-task buffers go beside `lines`: `vertices`, the
-// slice's own part of the batched draw's arrays, written once the slice is
-// updated (null when the frame's vertices are not written by the pass).
+// list order (and those the frame's owed emission takes there). A task writes only those particles and its own output
+// buffers: `lines`, one force line recorder per worker number (null when no point draws force lines). The slice's place
+// in pool order is known, so an output indexed by pool position (vertex data) is cut the same way and needs no sharing;
+// further per-task buffers go beside `lines`: `vertices`, the slice's own part of the batched draw's arrays, written
+// once the slice is updated (null when the frame's vertices are not written by the pass).
 struct SliceTask {
     const FramePass* pass;
     Emitter::Particles* const* pool;
@@ -92,9 +90,9 @@ struct SliceTask {
     // The records of the slice's particles as they were just before the
     // update reset them, in pool order; null when resets are not reported.
     std::vector<Emitter::Particles>* resets;
-    int slice;                  // the slice's place in pool order, 0 first
-    OwedEmission* emission;     // the frame's emission owed to the pass; null: none
-    SliceOutcome* outcome;      // what the task reports back, never null
+    int slice;               // the slice's place in pool order, 0 first
+    OwedEmission* emission;  // the frame's emission owed to the pass; null: none
+    SliceOutcome* outcome;   // what the task reports back, never null
 };
 
 // Updates the task's particles (simulation/BlockUpdate.cpp).

@@ -84,9 +84,9 @@ bool hasAvx2() { return false; }
 
 Kernel kernelFor(testing::Kernel choice) {
     switch (choice) {
-        case testing::Kernel::baseline: return baselineKernel;
-        case testing::Kernel::avx2: return hasAvx2() ? avx2Kernel : nullptr;
-        case testing::Kernel::automatic: break;
+    case testing::Kernel::baseline: return baselineKernel;
+    case testing::Kernel::avx2: return hasAvx2() ? avx2Kernel : nullptr;
+    case testing::Kernel::automatic: break;
     }
     return hasAvx2() ? avx2Kernel : baselineKernel;
 }

@@ -95,9 +95,7 @@ void WorkerPool::runBatch(int taskCount, TaskFn fn, void* context) {
     // batch: the task object may die when this returns, and the counters are
     // reset by the next batch.
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] {
-        return tasksDone_.load(std::memory_order_acquire) == taskCount && helpersBusy_ == 0;
-    });
+    finished_.wait(lock, [&] { return tasksDone_.load(std::memory_order_acquire) == taskCount && helpersBusy_ == 0; });
 }
 
 void WorkerPool::helperLoop() {

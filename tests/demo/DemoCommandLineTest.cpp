@@ -14,8 +14,7 @@ struct Case {
 };
 
 // Runs ReadParticleCount on "vantrixdemo" followed by the arguments.
-bool read(const std::vector<std::string>& arguments, int* count, std::string* error)
-{
+bool read(const std::vector<std::string>& arguments, int* count, std::string* error) {
     std::vector<std::string> storage = {"vantrixdemo"};
     storage.insert(storage.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -24,8 +23,7 @@ bool read(const std::vector<std::string>& arguments, int* count, std::string* er
     return ReadParticleCount(static_cast<int>(storage.size()), argv.data(), count, error);
 }
 
-TEST(DemoCommandLine, ParticleCountFromExactlyOneArgument)
-{
+TEST(DemoCommandLine, ParticleCountFromExactlyOneArgument) {
     const std::vector<Case> cases = {
         {{}, true, 500},
         {{"1000"}, true, 1000},
@@ -71,8 +69,7 @@ TEST(DemoCommandLine, ParticleCountFromExactlyOneArgument)
 
 namespace {
 
-TEST(DemoCommandLine, EffectFileAfterEffectOption)
-{
+TEST(DemoCommandLine, EffectFileAfterEffectOption) {
     const struct {
         std::vector<std::string> arguments;
         bool runsEffect;

@@ -17,8 +17,7 @@ class DemoScene : public ::testing::Test {
 protected:
     void SetUp() override { rebuild(500); }
 
-    void rebuild(int particleCount)
-    {
+    void rebuild(int particleCount) {
         myEmitter = Vantrix::Emitter(1);
         myGravityPoint = Vantrix::GravityPoint(1);
         myChargePoint = Vantrix::ChargePoint(1);
@@ -30,8 +29,7 @@ protected:
 
     void press(SDLKey key) { ASSERT_EQ(HandleKeyDown(key, &done), 0); }
 
-    std::vector<std::vector<double>> colors() const
-    {
+    std::vector<std::vector<double>> colors() const {
         std::vector<std::vector<double>> result;
         for (const Vantrix::ColorNode* c = myEmitter.colorHead; c; c = c->next)
             result.push_back({c->rgb[0], c->rgb[1], c->rgb[2]});
@@ -42,16 +40,13 @@ protected:
     bool done = false;
 };
 
-int countOfShape(int shape)
-{
+int countOfShape(int shape) {
     int count = 0;
-    for (const Vantrix::Emitter::Particles* p = myEmitter.particleHead; p; p = p->next)
-        count += (p->type == shape);
+    for (const Vantrix::Emitter::Particles* p = myEmitter.particleHead; p; p = p->next) count += (p->type == shape);
     return count;
 }
 
-TEST_F(DemoScene, BuildsTheFountainUnderOneJoinedEarth)
-{
+TEST_F(DemoScene, BuildsTheFountainUnderOneJoinedEarth) {
     struct Case {
         int particleCount;
         int texturedQuads;  // shape 2
@@ -80,8 +75,7 @@ TEST_F(DemoScene, BuildsTheFountainUnderOneJoinedEarth)
     EXPECT_FLOAT_EQ(myGravityPoint.position[2], -25.0f);
 }
 
-TEST_F(DemoScene, EachToggleKeyStartsWithOnAndAlternates)
-{
+TEST_F(DemoScene, EachToggleKeyStartsWithOnAndAlternates) {
     struct Case {
         const char* name;
         SDLKey key;
@@ -114,8 +108,7 @@ TEST_F(DemoScene, EachToggleKeyStartsWithOnAndAlternates)
     }
 }
 
-TEST_F(DemoScene, AutoBurstIsFiftyParticlesThreeTimesEveryFourSeconds)
-{
+TEST_F(DemoScene, AutoBurstIsFiftyParticlesThreeTimesEveryFourSeconds) {
     press(SDLK_b);
     EXPECT_EQ(myEmitter.autoBurstCount, 50);
     EXPECT_DOUBLE_EQ(myEmitter.autoBurstInterval, 1.0 / 0.75);
@@ -123,8 +116,7 @@ TEST_F(DemoScene, AutoBurstIsFiftyParticlesThreeTimesEveryFourSeconds)
 
 // The demo's flag flips on every press even when the library refuses: with
 // automatic bursts on, manual mode is refused but m still flips its flag.
-TEST_F(DemoScene, ToggleFlagsFollowKeyPressesNotLibraryAnswers)
-{
+TEST_F(DemoScene, ToggleFlagsFollowKeyPressesNotLibraryAnswers) {
     press(SDLK_b);
     press(SDLK_m);
     EXPECT_TRUE(manualBurstToggle);
@@ -133,8 +125,7 @@ TEST_F(DemoScene, ToggleFlagsFollowKeyPressesNotLibraryAnswers)
     EXPECT_FALSE(manualBurstToggle);
 }
 
-TEST_F(DemoScene, NRequestsAManualBurstOnlyInManualMode)
-{
+TEST_F(DemoScene, NRequestsAManualBurstOnlyInManualMode) {
     press(SDLK_n);
     EXPECT_FALSE(myEmitter.burstRequested);
     press(SDLK_m);
@@ -143,16 +134,14 @@ TEST_F(DemoScene, NRequestsAManualBurstOnlyInManualMode)
     EXPECT_TRUE(myEmitter.burstRequested);
 }
 
-TEST_F(DemoScene, DSwitchesTheEmitterOffAndOn)
-{
+TEST_F(DemoScene, DSwitchesTheEmitterOffAndOn) {
     press(SDLK_d);
     EXPECT_EQ(myEmitter.GetEmitterState(), 0);
     press(SDLK_d);
     EXPECT_EQ(myEmitter.GetEmitterState(), 1);
 }
 
-TEST_F(DemoScene, UGivesAllThreeColorsNewRandomComponentsAtEachPress)
-{
+TEST_F(DemoScene, UGivesAllThreeColorsNewRandomComponentsAtEachPress) {
     const auto original = colors();
     press(SDLK_u);
     const auto first = colors();
@@ -184,8 +173,7 @@ struct Spread {
     bool outsideTheRangesBox = false;
 };
 
-Spread spreadOfResets()
-{
+Spread spreadOfResets() {
     Spread s;
     for (Vantrix::Emitter::Particles* p = myEmitter.particleHead; p; p = p->next) {
         myEmitter.ResetParticles(p);
@@ -203,8 +191,7 @@ Spread spreadOfResets()
 
 // s cycles the fountain's velocity: ranges, a cone about straight up, a
 // sphere, and the ranges again.
-TEST_F(DemoScene, SCyclesTheFountainVelocityThroughConeAndSphere)
-{
+TEST_F(DemoScene, SCyclesTheFountainVelocityThroughConeAndSphere) {
     const Spread ranges = spreadOfResets();
     EXPECT_FALSE(ranges.outsideTheRangesBox);
     EXPECT_GT(ranges.widestAngleFromUp, 90.0);
@@ -230,14 +217,13 @@ TEST_F(DemoScene, SCyclesTheFountainVelocityThroughConeAndSphere)
     EXPECT_FALSE(done);
 }
 
-TEST_F(DemoScene, EscapeEndsTheLoopAndOtherKeysDoNothing)
-{
+TEST_F(DemoScene, EscapeEndsTheLoopAndOtherKeysDoNothing) {
     for (SDLKey key : {SDLK_x, SDLK_SPACE, SDLK_RETURN, SDLK_q, SDLK_LSHIFT}) {
         press(key);
     }
     EXPECT_FALSE(done);
-    EXPECT_FALSE(autoBurstToggle || velAccelToggle || chargeForceToggle || gravityForceToggle ||
-                 manualBurstToggle || batchedDrawToggle);
+    EXPECT_FALSE(autoBurstToggle || velAccelToggle || chargeForceToggle || gravityForceToggle || manualBurstToggle ||
+                 batchedDrawToggle);
     EXPECT_EQ(myEmitter.GetEmitterState(), 1);
     EXPECT_EQ(colors(), (std::vector<std::vector<double>>{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
 

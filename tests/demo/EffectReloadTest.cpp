@@ -19,7 +19,8 @@ namespace {
 std::string effect(int particles, double pointSize) {
     return R"({"format": "vantrix effect", "version": 1, "life": {"range": [1, 2]}, "particles": )" +
            std::to_string(particles) + R"(, "groups": [{"shape": 1, "count": 0}], "colors": [{"rgb": [1, 1, 1]}],
- "pointSize": )" + std::to_string(pointSize) + "}";
+ "pointSize": )" +
+           std::to_string(pointSize) + "}";
 }
 
 class EffectReloadTest : public ::testing::Test {

@@ -17,23 +17,19 @@ using namespace tgafixtures;
 
 class LoadTGAGLTest : public realgl::RealGLTest {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         releaseTexture();
         realgl::RealGLTest::TearDown();
     }
 
-    void releaseTexture()
-    {
-        if (texture_.textureName != 0)
-            glDeleteTextures(1, &texture_.textureName);
+    void releaseTexture() {
+        if (texture_.textureName != 0) glDeleteTextures(1, &texture_.textureName);
         std::free(texture_.pixels);
         texture_ = TextureImage{};
     }
 
     // The texels of level 0 of the bound 2D texture, rows tightly packed.
-    Bytes readBoundTexture(GLenum format, std::size_t bytesPerPixel)
-    {
+    Bytes readBoundTexture(GLenum format, std::size_t bytesPerPixel) {
         GLint width = 0;
         GLint height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
@@ -49,8 +45,7 @@ protected:
     TextureImage texture_;
 };
 
-TEST_F(LoadTGAGLTest, DriverHoldsEveryTexelInPlace)
-{
+TEST_F(LoadTGAGLTest, DriverHoldsEveryTexelInPlace) {
     struct Case {
         unsigned int width, height;
         unsigned char bits;
@@ -58,8 +53,7 @@ TEST_F(LoadTGAGLTest, DriverHoldsEveryTexelInPlace)
     // 9-, 15- and 3-byte rows are not a multiple of the default unpack alignment.
     const Case cases[] = {{3, 3, 24}, {5, 2, 24}, {1, 4, 24}, {8, 2, 24}, {3, 2, 32}, {1, 1, 32}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
-                     std::to_string(c.bits));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits));
         releaseTexture();
         const std::size_t bytesPerPixel = c.bits / 8;
         const Bytes stored = patternBytes(std::size_t{c.width} * c.height * bytesPerPixel);
@@ -88,8 +82,7 @@ TEST_F(LoadTGAGLTest, DriverHoldsEveryTexelInPlace)
     }
 }
 
-TEST_F(LoadTGAGLTest, DriverHoldsTheDemoParticleTexture)
-{
+TEST_F(LoadTGAGLTest, DriverHoldsTheDemoParticleTexture) {
     ASSERT_TRUE(LoadTGA(&texture_, VANTRIX_PARTICLE_TGA));
     const Bytes texels = readBoundTexture(GL_RGBA, 4);
     EXPECT_EQ(texels, Bytes(texture_.pixels, texture_.pixels + 64 * 64 * 4));

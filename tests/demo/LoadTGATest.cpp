@@ -19,12 +19,10 @@ using namespace tgafixtures;
 
 constexpr double kLinear = 9729.0;  // GL_LINEAR as the float the loader passes
 
-std::size_t openDescriptorCount()
-{
+std::size_t openDescriptorCount() {
     DIR* dir = opendir("/proc/self/fd");
     std::size_t count = 0;
-    while (readdir(dir) != nullptr)
-        ++count;
+    while (readdir(dir) != nullptr) ++count;
     closedir(dir);
     return count;
 }
@@ -37,34 +35,28 @@ struct LoadOutcome {
 class LoadTGATest : public testing::Test {
 protected:
     void SetUp() override { fakegl::reset(); }
-    void TearDown() override
-    {
-        for (unsigned char* pixels : loadedPixels_)
-            std::free(pixels);
+    void TearDown() override {
+        for (unsigned char* pixels : loadedPixels_) std::free(pixels);
     }
 
     // Loads through the real stdout descriptor and checks that no descriptor
     // (the file) is left open, whatever the outcome.
-    LoadOutcome load(TextureImage* texture, const std::string& path)
-    {
+    LoadOutcome load(TextureImage* texture, const std::string& path) {
         const std::size_t descriptorsBefore = openDescriptorCount();
         LoadOutcome outcome = loadCapturingStdout(texture, path);
         EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the file was left open";
         return outcome;
     }
 
-    LoadOutcome loadCapturingStdout(TextureImage* texture, const std::string& path)
-    {
+    LoadOutcome loadCapturingStdout(TextureImage* texture, const std::string& path) {
         testing::internal::CaptureStdout();
         const bool loaded = LoadTGA(texture, path.c_str());
         std::string output = testing::internal::GetCapturedStdout();
-        if (loaded)
-            loadedPixels_.push_back(texture->pixels);
+        if (loaded) loadedPixels_.push_back(texture->pixels);
         return {loaded, output};
     }
 
-    LoadOutcome loadBytes(TextureImage* texture, const Bytes& file)
-    {
+    LoadOutcome loadBytes(TextureImage* texture, const Bytes& file) {
         return load(texture, dir_.write("image.tga", file));
     }
 
@@ -74,22 +66,19 @@ private:
     std::vector<unsigned char*> loadedPixels_;
 };
 
-Bytes pixelsOf(const TextureImage& texture)
-{
+Bytes pixelsOf(const TextureImage& texture) {
     const std::size_t size = std::size_t{texture.width} * texture.height * (texture.bitsPerPixel / 8);
     return Bytes(texture.pixels, texture.pixels + size);
 }
 
-GLint unpackAlignment()
-{
+GLint unpackAlignment() {
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     return alignment;
 }
 
-TEST_F(LoadTGATest, Uploads24BitImageAsRgbWithRedAndBlueSwapped)
-{
-    const Bytes stored = {10, 20, 30, 40, 50, 60,   // row 0: two B, G, R pixels
+TEST_F(LoadTGATest, Uploads24BitImageAsRgbWithRedAndBlueSwapped) {
+    const Bytes stored = {10, 20, 30, 40,  50,  60,    // row 0: two B, G, R pixels
                           70, 80, 90, 100, 110, 120};  // row 1
     TextureImage texture;
     const LoadOutcome outcome = loadBytes(&texture, concat(tgaHeader(2, 2, 24), stored));
@@ -109,9 +98,8 @@ TEST_F(LoadTGATest, Uploads24BitImageAsRgbWithRedAndBlueSwapped)
     EXPECT_EQ(uploads[0].pixels, expected) << "rows uploaded sheared or from the wrong buffer";
 }
 
-TEST_F(LoadTGATest, Uploads32BitImageAsRgbaKeepingAlpha)
-{
-    const Bytes stored = {1, 2, 3, 4, 5, 6, 7, 8,        // row 0: two B, G, R, A pixels
+TEST_F(LoadTGATest, Uploads32BitImageAsRgbaKeepingAlpha) {
+    const Bytes stored = {1, 2,  3,  4,  5,  6,  7,  8,    // row 0: two B, G, R, A pixels
                           9, 10, 11, 12, 13, 14, 15, 16};  // row 1
     TextureImage texture;
     const LoadOutcome outcome = loadBytes(&texture, concat(tgaHeader(2, 2, 32), stored));
@@ -129,8 +117,7 @@ TEST_F(LoadTGATest, Uploads32BitImageAsRgbaKeepingAlpha)
     EXPECT_EQ(uploads[0].pixels, expected);
 }
 
-TEST_F(LoadTGATest, IssuesTheTextureCallsInOrderAndLeavesTheTextureBound)
-{
+TEST_F(LoadTGATest, IssuesTheTextureCallsInOrderAndLeavesTheTextureBound) {
     // 8 x 2 x 24 bits: 24-byte rows, so no unpack alignment is involved.
     TextureImage texture;
     ASSERT_TRUE(loadBytes(&texture, concat(tgaHeader(8, 2, 24), patternBytes(48))).loaded);
@@ -152,21 +139,19 @@ TEST_F(LoadTGATest, IssuesTheTextureCallsInOrderAndLeavesTheTextureBound)
 
 // Sizes that probe the header's little-endian fields, single texels and rows
 // whose byte length is not a multiple of the unpack alignment.
-TEST_F(LoadTGATest, LoadsEachSizeWithEveryPixelInPlace)
-{
+TEST_F(LoadTGATest, LoadsEachSizeWithEveryPixelInPlace) {
     struct Case {
         unsigned int width, height;
         unsigned char bits;
     };
     const Case cases[] = {
-        {1, 1, 24}, {1, 1, 32},      // one swap, one texel
+        {1, 1, 24},   {1, 1, 32},    // one swap, one texel
         {258, 1, 24}, {1, 258, 32},  // high byte of width, of height
-        {3, 2, 24}, {5, 3, 24},      // 9- and 15-byte rows
-        {3, 3, 32}, {64, 4, 24},
+        {3, 2, 24},   {5, 3, 24},    // 9- and 15-byte rows
+        {3, 3, 32},   {64, 4, 24},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" +
-                     std::to_string(c.bits));
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits));
         fakegl::reset();
         const std::size_t bytesPerPixel = c.bits / 8;
         const Bytes stored = patternBytes(std::size_t{c.width} * c.height * bytesPerPixel);
@@ -192,8 +177,7 @@ TEST_F(LoadTGATest, LoadsEachSizeWithEveryPixelInPlace)
     }
 }
 
-TEST_F(LoadTGATest, PutsBackTheCallersUnpackAlignment)
-{
+TEST_F(LoadTGATest, PutsBackTheCallersUnpackAlignment) {
     for (GLint callers : {1, 2, 8}) {
         SCOPED_TRACE("alignment " + std::to_string(callers));
         fakegl::reset();
@@ -208,8 +192,7 @@ TEST_F(LoadTGATest, PutsBackTheCallersUnpackAlignment)
     }
 }
 
-TEST_F(LoadTGATest, IgnoresBytesAfterThePixelData)
-{
+TEST_F(LoadTGATest, IgnoresBytesAfterThePixelData) {
     const Bytes stored = {1, 2, 3, 4};
     TextureImage texture;
     const LoadOutcome outcome =
@@ -221,8 +204,7 @@ TEST_F(LoadTGATest, IgnoresBytesAfterThePixelData)
     EXPECT_EQ(fakegl::texImages().at(0).pixels, (Bytes{3, 2, 1, 4}));
 }
 
-TEST_F(LoadTGATest, EachLoadMakesItsOwnTexture)
-{
+TEST_F(LoadTGATest, EachLoadMakesItsOwnTexture) {
     const std::string file = dir_.write("one.tga", concat(tgaHeader(1, 1, 24), {1, 2, 3}));
     TextureImage first;
     TextureImage second;
@@ -236,8 +218,7 @@ TEST_F(LoadTGATest, EachLoadMakesItsOwnTexture)
 
 // Through a pipe the loader cannot learn the length in advance and finds a
 // short file only by reading it.
-TEST_F(LoadTGATest, ReadsFromAStreamOfUnknownLength)
-{
+TEST_F(LoadTGATest, ReadsFromAStreamOfUnknownLength) {
     const Bytes stored = patternBytes(2 * 2 * 4);
     const Bytes complete = concat(tgaHeader(2, 2, 32), stored);
     struct Case {
@@ -248,8 +229,7 @@ TEST_F(LoadTGATest, ReadsFromAStreamOfUnknownLength)
     };
     const Case cases[] = {
         {"complete", complete, true, ""},
-        {"one byte short", Bytes(complete.begin(), complete.end() - 1), false,
-         "Unable to allocate image data.\n\n"},
+        {"one byte short", Bytes(complete.begin(), complete.end() - 1), false, "Unable to allocate image data.\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,9 +261,9 @@ TEST_F(LoadTGATest, ReadsFromAStreamOfUnknownLength)
 
 // What a failed load leaves in the record, beyond an untouched texture name.
 enum class Left {
-    Untouched,       // failed before the 18 header bytes were read
-    SizeOnly,        // width and height set; bits per pixel and pixels untouched
-    NoPixels,        // width, height, bits per pixel set; pixels null
+    Untouched,  // failed before the 18 header bytes were read
+    SizeOnly,   // width and height set; bits per pixel and pixels untouched
+    NoPixels,   // width, height, bits per pixel set; pixels null
 };
 
 struct FailureCase {
@@ -295,14 +275,12 @@ struct FailureCase {
     unsigned int width, height, bits;  // expected when set
 };
 
-Bytes withByte(Bytes bytes, std::size_t index, unsigned char value)
-{
+Bytes withByte(Bytes bytes, std::size_t index, unsigned char value) {
     bytes[index] = value;
     return bytes;
 }
 
-std::vector<FailureCase> failureCases()
-{
+std::vector<FailureCase> failureCases() {
     const Bytes valid = concat(tgaHeader(2, 2, 24), patternBytes(12));
     const char* noFile = "File does not exist.\n";
     const char* unreadable = "Could not read file.\n";
@@ -314,12 +292,10 @@ std::vector<FailureCase> failureCases()
         {"11 bytes", Bytes(valid.begin(), valid.begin() + 11), false, unreadable, Left::Untouched, 0, 0, 0},
         {"17 bytes", Bytes(valid.begin(), valid.begin() + 17), false, unreadable, Left::Untouched, 0, 0, 0},
         {"run-length encoded (type 10)", withByte(valid, 2, 10), false, unreadable, Left::Untouched, 0, 0, 0},
-        {"colour-mapped (type 1)",
-         concat({0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 2, 0, 2, 0, 8, 0}, patternBytes(6 + 4)), false,
-         unreadable, Left::Untouched, 0, 0, 0},
+        {"colour-mapped (type 1)", concat({0, 1, 1, 0, 0, 2, 0, 24, 0, 0, 0, 0, 2, 0, 2, 0, 8, 0}, patternBytes(6 + 4)),
+         false, unreadable, Left::Untouched, 0, 0, 0},
         {"identification field",
-         concat(concat({3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0}, {'i', 'd', '!'}),
-                patternBytes(12)),
+         concat(concat({3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0}, {'i', 'd', '!'}), patternBytes(12)),
          false, unreadable, Left::Untouched, 0, 0, 0},
         {"x origin 1", withByte(valid, 8, 1), false, unreadable, Left::Untouched, 0, 0, 0},
         {"y origin 256", withByte(valid, 11, 1), false, unreadable, Left::Untouched, 0, 0, 0},
@@ -329,16 +305,15 @@ std::vector<FailureCase> failureCases()
         {"zero height", concat(tgaHeader(2, 0, 32), patternBytes(16)), false, badSize, Left::SizeOnly, 2, 0, 0},
         {"one byte of pixels short", Bytes(valid.begin(), valid.end() - 1), false, noData, Left::NoPixels, 2, 2, 24},
         {"no pixel data", tgaHeader(2, 2, 24), false, noData, Left::NoPixels, 2, 2, 24},
-        {"65535 x 65535 x 32 with a tiny body", concat(tgaHeader(65535, 65535, 32), patternBytes(16)), false,
-         noData, Left::NoPixels, 65535, 65535, 32},
+        {"65535 x 65535 x 32 with a tiny body", concat(tgaHeader(65535, 65535, 32), patternBytes(16)), false, noData,
+         Left::NoPixels, 65535, 65535, 32},
         // 32768 * 32768 * 4 is 2^32: zero bytes if the size were kept in 32 bits.
         {"size a multiple of 2^32", concat(tgaHeader(32768, 32768, 32), patternBytes(16)), false, noData,
          Left::NoPixels, 32768, 32768, 32},
     };
 }
 
-TEST_F(LoadTGATest, RefusesEachBadFileWithItsMessage)
-{
+TEST_F(LoadTGATest, RefusesEachBadFileWithItsMessage) {
     unsigned char previousPixels = 0;
     for (const FailureCase& c : failureCases()) {
         SCOPED_TRACE(c.name);
@@ -375,15 +350,13 @@ TEST_F(LoadTGATest, RefusesEachBadFileWithItsMessage)
     }
 }
 
-TEST(TextureImageTest, StartsWithoutTextureOrPixels)
-{
+TEST(TextureImageTest, StartsWithoutTextureOrPixels) {
     const TextureImage texture;
     EXPECT_EQ(texture.pixels, nullptr);
     EXPECT_EQ(texture.textureName, 0u);
 }
 
-TEST_F(LoadTGATest, LoadsTheDemoParticleTexture)
-{
+TEST_F(LoadTGATest, LoadsTheDemoParticleTexture) {
     TextureImage texture;
     const LoadOutcome outcome = load(&texture, VANTRIX_PARTICLE_TGA);
 

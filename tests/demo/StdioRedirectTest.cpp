@@ -14,8 +14,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
@@ -23,8 +22,7 @@ std::string readFile(const std::string& path)
 }
 
 // A fresh directory under the system's temporary directory.
-std::string makeDirectory()
-{
+std::string makeDirectory() {
     char pattern[] = "/tmp/vantrix-stdio-XXXXXX";
     const char* made = mkdtemp(pattern);
     return made != nullptr ? made : "";
@@ -33,8 +31,7 @@ std::string makeDirectory()
 // In a child process: closes the given descriptors as a shell's 1>&- would,
 // redirects into directory, and writes through stdio, a raw descriptor and a
 // program it starts (which sees the descriptors only if they survive exec).
-int runChild(const std::vector<int>& closed, const std::string& directory)
-{
+int runChild(const std::vector<int>& closed, const std::string& directory) {
     std::fflush(nullptr);  // nothing of this process's buffers may reach the child's files
     const pid_t child = fork();
     if (child == 0) {
@@ -55,8 +52,7 @@ int runChild(const std::vector<int>& closed, const std::string& directory)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(StdioRedirect, EachStreamReachesItsFileWhetherOrNotItWasOpenAtStart)
-{
+TEST(StdioRedirect, EachStreamReachesItsFileWhetherOrNotItWasOpenAtStart) {
     struct Case {
         const char* name;
         std::vector<int> closed;  // descriptors closed before the redirect

@@ -120,7 +120,7 @@ void configureSparks(Emitter& e) {
     ASSERT_EQ(e.SetParticleType2(3, 60), 0);
     ASSERT_EQ(e.SetParticleType3(1, 0), 0);
     ASSERT_EQ(e.SetNextParticleColor(1.0, 0.8, 0.1, false), 0);
-    ASSERT_EQ(e.SetNextParticleColor(-1.0, 0.5, 0.0, true), 0);   // drawn once, shared
+    ASSERT_EQ(e.SetNextParticleColor(-1.0, 0.5, 0.0, true), 0);    // drawn once, shared
     ASSERT_EQ(e.SetNextParticleColor(0.2, -1.0, -1.0, false), 0);  // drawn per particle
     e.SetParticleColor(0.1, 0.9, -1.0, 0.4, 0.3, 0.6, true, true);
     e.SetParticleFadeTime(0.4);
@@ -323,9 +323,8 @@ TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
     const std::string head2 = R"({"format": "vantrix effect", "version": 2, )";
     std::string seventeenFloors = head2 + R"("colliders": [)";
     for (int i = 0; i < 17; ++i) {
-        seventeenFloors += std::string(i ? ", " : "") +
-                           R"({"kind": "plane", "normal": [0,1,0], "offset": )" + std::to_string(-i) +
-                           R"(, "restitution": 0.5, "friction": 0})";
+        seventeenFloors += std::string(i ? ", " : "") + R"({"kind": "plane", "normal": [0,1,0], "offset": )" +
+                           std::to_string(-i) + R"(, "restitution": 0.5, "friction": 0})";
     }
     seventeenFloors += "]}";
     const struct {
@@ -357,13 +356,15 @@ TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
         {"sorted not a switch", head + R"("drawSorted": 1})", 2, "drawSorted"},
         {"refused point size", head + R"("pointSize": 0})", 3, "pointSize"},
         {"refused life", head + R"("life": {"range": [0, 1]}})", 3, "life"},
-        {"refused cone", head + R"("velocityShape": {"kind": "cone", "axis": [0,0,1], "halfAngleDegrees": 200, "speed": [1, 2]}})",
-         3, "velocityShape"},
+        {"refused cone",
+         head + R"("velocityShape": {"kind": "cone", "axis": [0,0,1], "halfAngleDegrees": 200, "speed": [1, 2]}})", 3,
+         "velocityShape"},
         {"refused colour", head + R"("colors": [{"rgb": [1, 1, 1]}, {"rgb": [-2, 0, 0]}]})", 3, "colors[1]"},
         {"refused group", head + R"("particles": 10, "groups": [{"shape": 5, "count": 0}]})", 3, "groups[0]"},
         {"refused dimensions", head + R"("dimensions": 4})", 3, "dimensions"},
-        {"refused after settings", head + R"("mass": [5, 5], "spawnBox": {"center": [9,9,9], "size": [1,1,1]}, "maxTimeStep": -1})",
-         3, "maxTimeStep"},
+        {"refused after settings",
+         head + R"("mass": [5, 5], "spawnBox": {"center": [9,9,9], "size": [1,1,1]}, "maxTimeStep": -1})", 3,
+         "maxTimeStep"},
         {"infinite point size", head + R"("pointSize": "inf"})", 3, "pointSize"},
         {"drag not a number", head2 + R"("drag": "much"})", 2, "drag"},
         {"refused drag", head2 + R"("drag": -1})", 3, "drag"},
@@ -377,7 +378,8 @@ TEST(EffectFileTest, BadFilesAreRefusedAndChangeNothing) {
         {"colliders not a list", head2 + R"("colliders": {"kind": "plane"}})", 2, "colliders"},
         {"unknown collider kind", head2 + R"("colliders": [{"kind": "cube"}]})", 2, "colliders[0].kind"},
         {"collider of another kind's members",
-         head2 + R"("colliders": [{"kind": "sphere", "normal": [0,1,0], "offset": 0, "restitution": 0, "friction": 0}]})",
+         head2 +
+             R"("colliders": [{"kind": "sphere", "normal": [0,1,0], "offset": 0, "restitution": 0, "friction": 0}]})",
          2, "colliders[0].normal"},
         {"refused collider after a good one",
          head2 + R"("colliders": [{"kind": "plane", "normal": [0,1,0], "offset": 0, "restitution": 1, "friction": 0},

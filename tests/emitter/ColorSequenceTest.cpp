@@ -19,7 +19,7 @@ using VantrixTest::records;
 
 namespace {
 
-constexpr int kDraw = 12345;              // scripted draw
+constexpr int kDraw = 12345;               // scripted draw
 constexpr double kDrawComponent = 0.2345;  // (12345 mod 10000) / 10000
 
 struct ColorRow {
@@ -119,13 +119,12 @@ TEST(ColorSequence, ChangeRefusalsReturnTheLowestFailingCode) {
         int code;
     };
     const Row rows[] = {
-        {3, 3, 0.0, 3},   {3, 100, 0.0, 3}, {3, -1, 0.0, 2}, {3, -1, -2.0, 1},
-        {3, 5, -0.5, 1},  {0, 0, 0.2, 3},   {0, -1, 0.2, 2}, {3, 2, 0.2, 0},
-        {1, 0, 0.2, 0},
+        {3, 3, 0.0, 3}, {3, 100, 0.0, 3}, {3, -1, 0.0, 2}, {3, -1, -2.0, 1}, {3, 5, -0.5, 1},
+        {0, 0, 0.2, 3}, {0, -1, 0.2, 2},  {3, 2, 0.2, 0},  {1, 0, 0.2, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE("colours " + std::to_string(row.colors) + " index " + std::to_string(row.index) +
-                     " red " + std::to_string(row.red));
+        SCOPED_TRACE("colours " + std::to_string(row.colors) + " index " + std::to_string(row.index) + " red " +
+                     std::to_string(row.red));
         Emitter e;
         for (int i = 0; i < row.colors; ++i) ASSERT_EQ(e.SetNextParticleColor(0.5, 0.5, 0.5, false), 0);
         EXPECT_EQ(e.ChangeParticleColor(row.index, row.red, 0.0, 0.0, false), row.code);
@@ -170,8 +169,8 @@ TEST(ColorSequence, RandomComponentLiesInTheUnitIntervalInStepsOfATenThousandth)
         int draw;
         double component;
     };
-    for (const Row& row : {Row{0, 0.0}, Row{9999, 0.9999}, Row{10000, 0.0}, Row{19999, 0.9999},
-                           Row{32767, 0.2767}, Row{30000, 0.0}}) {
+    for (const Row& row :
+         {Row{0, 0.0}, Row{9999, 0.9999}, Row{10000, 0.0}, Row{19999, 0.9999}, Row{32767, 0.2767}, Row{30000, 0.0}}) {
         SCOPED_TRACE(row.draw);
         RandomScript draws(row.draw);
         Emitter e;

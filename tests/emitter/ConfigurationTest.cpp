@@ -30,7 +30,7 @@ TEST(Configuration, ScalarRangesAreStoredInArgumentOrder) {
         double first;
         double second;
     };
-    const std::vector<std::pair<const char*, std::pair<Setter, double (Emitter::*)[2]>>> setters = {
+    const std::vector<std::pair<const char*, std::pair<Setter, double(Emitter::*)[2]>>> setters = {
         {"mass", {&Emitter::SetParticleMass, &Emitter::particleMass}},
         {"charge", {&Emitter::SetParticleCharge, &Emitter::particleCharge}},
         {"radius", {&Emitter::SetParticleRadius, &Emitter::particleRadius}},
@@ -48,7 +48,7 @@ TEST(Configuration, ScalarRangesAreStoredInArgumentOrder) {
 
 TEST(Configuration, AxisRangesDropZOnlyOnATwoDimensionalEmitter) {
     using Setter = int (Emitter::*)(double, double, double, double, double, double);
-    const std::vector<std::pair<const char*, std::pair<Setter, double (Emitter::*)[3][2]>>> setters = {
+    const std::vector<std::pair<const char*, std::pair<Setter, double(Emitter::*)[3][2]>>> setters = {
         {"velocity", {&Emitter::SetParticleVelocity, &Emitter::particleVelocity}},
         {"acceleration", {&Emitter::SetParticleAcceleration, &Emitter::particleAcceleration}},
     };
@@ -100,21 +100,15 @@ TEST(Configuration, ParticleLifeCodesAndStoredValues) {
     };
     // Every row starts from a stored life of (7, 8) so a refusal shows.
     const Row rows[] = {
-        {0.0, 5.0, 0.0, 1, 7.0, 8.0, false, 0.0},
-        {-2.0, 3.0, 0.0, 1, 7.0, 8.0, false, 0.0},
-        {5.0, 0.0, 0.0, 1, 7.0, 8.0, false, 0.0},
-        {-0.5, -0.5, 9.0, 1, 7.0, 8.0, false, 0.0},
-        {-1.0, -1.0, 0.0, 2, 7.0, 8.0, false, 0.0},
-        {-1.0, -1.0, -5.0, 2, 7.0, 8.0, false, 0.0},
-        {-1.0, -1.0, 50.0, 0, -1.0, -1.0, true, 50.0},
-        {-1.0, 3.0, 0.0, 0, -1.0, 3.0, false, 0.0},
-        {3.0, -1.0, 0.0, 0, 3.0, -1.0, false, 0.0},
-        {-1.0, -7.0, 0.0, 3, 7.0, 8.0, false, 0.0},
+        {0.0, 5.0, 0.0, 1, 7.0, 8.0, false, 0.0},      {-2.0, 3.0, 0.0, 1, 7.0, 8.0, false, 0.0},
+        {5.0, 0.0, 0.0, 1, 7.0, 8.0, false, 0.0},      {-0.5, -0.5, 9.0, 1, 7.0, 8.0, false, 0.0},
+        {-1.0, -1.0, 0.0, 2, 7.0, 8.0, false, 0.0},    {-1.0, -1.0, -5.0, 2, 7.0, 8.0, false, 0.0},
+        {-1.0, -1.0, 50.0, 0, -1.0, -1.0, true, 50.0}, {-1.0, 3.0, 0.0, 0, -1.0, 3.0, false, 0.0},
+        {3.0, -1.0, 0.0, 0, 3.0, -1.0, false, 0.0},    {-1.0, -7.0, 0.0, 3, 7.0, 8.0, false, 0.0},
         {2.0, 3.0, 9.0, 0, 2.0, 3.0, false, 0.0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.first) + ", " + std::to_string(row.second) + ", " +
-                     std::to_string(row.rate));
+        SCOPED_TRACE(std::to_string(row.first) + ", " + std::to_string(row.second) + ", " + std::to_string(row.rate));
         Emitter e;
         ASSERT_EQ(e.SetParticleLife(7.0, 8.0, 0.0), 0);
         EXPECT_EQ(e.SetParticleLife(row.first, row.second, row.rate), row.code);
@@ -175,10 +169,10 @@ GroupCase shifted(const GroupCase& c, int shift) {
 
 int apply(Emitter& e, const GroupCall& call) {
     switch (call.group) {
-        case 0: return e.SetParticleNumber(call.count);
-        case 1: return e.SetParticleType1(call.shape, call.count);
-        case 2: return e.SetParticleType2(call.shape, call.count);
-        default: return e.SetParticleType3(call.shape, call.count);
+    case 0: return e.SetParticleNumber(call.count);
+    case 1: return e.SetParticleType1(call.shape, call.count);
+    case 2: return e.SetParticleType2(call.shape, call.count);
+    default: return e.SetParticleType3(call.shape, call.count);
     }
 }
 
@@ -209,23 +203,16 @@ TEST(Configuration, ShapeGroupsDrawOnTheUnassignedCount) {
          {0, 0, 2},
          {0, 0, 0},
          100},
-        {"the whole pool in one group",
-         {{0, 0, 100, 0}, {2, 2, 100, 0}, {1, 1, 1, 2}},
-         {1, 2, 0},
-         {0, 100, 0},
-         0},
+        {"the whole pool in one group", {{0, 0, 100, 0}, {2, 2, 100, 0}, {1, 1, 1, 2}}, {1, 2, 0}, {0, 100, 0}, 0},
         {"a new pool size resets the unassigned count but keeps the groups",
          {{0, 0, 100, 0}, {1, 1, 70, 0}, {0, 0, 50, 0}, {2, 3, 50, 0}},
          {1, 3, 0},
          {70, 50, 0},
          0},
-        {"groups set before the pool size take nothing",
-         {{1, 1, 0, 0}, {0, 0, 100, 0}},
-         {1, 0, 0},
-         {0, 0, 0},
-         100},
+        {"groups set before the pool size take nothing", {{1, 1, 0, 0}, {0, 0, 100, 0}}, {1, 0, 0}, {0, 0, 0}, 100},
         // A bad shape (1) or a negative count (3) stores nothing; a count
         // above the unassigned one (2) stores the shape all the same.
+        // clang-format off
         //     pool     shape    count        code shape count        unassigned
         oneCall(100,     INT_MIN, 10,          1,   0,    0,           100),
         oneCall(100,     0,       10,          1,   0,    0,           100),
@@ -243,6 +230,7 @@ TEST(Configuration, ShapeGroupsDrawOnTheUnassignedCount) {
         oneCall(INT_MAX, 1,       -1,          3,   0,    0,           INT_MAX),
         oneCall(INT_MAX, 1,       INT_MAX,     0,   1,    INT_MAX,     0),
         oneCall(INT_MAX, 2,       INT_MAX - 1, 0,   2,    INT_MAX - 1, 1),
+        // clang-format on
     };
     for (const GroupCase& row : cases) {
         for (int shift = 0; shift < 3; ++shift) {

@@ -110,7 +110,9 @@ struct Filler {
 };
 
 template <class T>
-bool same(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 bool same(const std::atomic<double>& a, const std::atomic<double>& b) { return a.load() == b.load(); }
 
 struct Member {
@@ -119,23 +121,50 @@ struct Member {
     bool (*same)(const Emitter&, const Emitter&);
 };
 
-#define VANTRIX_MEMBER(m) \
-    Member { #m, [](Emitter& e, Filler& f) { f(e.m); }, [](const Emitter& a, const Emitter& b) { return same(a.m, b.m); } }
+#define VANTRIX_MEMBER(m)                                                                                              \
+    Member {                                                                                                           \
+#m, [](Emitter & e, Filler & f) { f(e.m); }, [](const Emitter& a, const Emitter& b) { return same(a.m, b.m); } \
+    }
 
 const Member kMembers[] = {
-    VANTRIX_MEMBER(particleNumber),     VANTRIX_MEMBER(particleMass),        VANTRIX_MEMBER(particleCharge),
-    VANTRIX_MEMBER(particleRadius),     VANTRIX_MEMBER(particleVelocity),    VANTRIX_MEMBER(particleLife),
-    VANTRIX_MEMBER(particleColor),      VANTRIX_MEMBER(particleAlpha),       VANTRIX_MEMBER(colorCount),
-    VANTRIX_MEMBER(particleAcceleration), VANTRIX_MEMBER(fadeEnabled),       VANTRIX_MEMBER(fadeTime),
-    VANTRIX_MEMBER(colorFlag),          VANTRIX_MEMBER(colorRandom),         VANTRIX_MEMBER(particleType),
-    VANTRIX_MEMBER(particleTypeCount),  VANTRIX_MEMBER(pointSize),           VANTRIX_MEMBER(colorChangeTime),
-    VANTRIX_MEMBER(emitterPosition),    VANTRIX_MEMBER(emitterSize),         VANTRIX_MEMBER(emitterActive),
-    VANTRIX_MEMBER(devModeVelAccel),    VANTRIX_MEMBER(is2D),                VANTRIX_MEMBER(infiniteLife),
-    VANTRIX_MEMBER(emissionRate),       VANTRIX_MEMBER(particlesPerSecond),  VANTRIX_MEMBER(emissionInterval),
-    VANTRIX_MEMBER(emissionTimer),      VANTRIX_MEMBER(ticksPerMs),          VANTRIX_MEMBER(updateTimer),
-    VANTRIX_MEMBER(autoBurst),          VANTRIX_MEMBER(autoBurstCount),      VANTRIX_MEMBER(autoBurstInterval),
-    VANTRIX_MEMBER(manualBurstMode),    VANTRIX_MEMBER(manualBurstCount),    VANTRIX_MEMBER(burstRequested),
-    VANTRIX_MEMBER(burstDrain),         VANTRIX_MEMBER(unassignedCount),
+    VANTRIX_MEMBER(particleNumber),
+    VANTRIX_MEMBER(particleMass),
+    VANTRIX_MEMBER(particleCharge),
+    VANTRIX_MEMBER(particleRadius),
+    VANTRIX_MEMBER(particleVelocity),
+    VANTRIX_MEMBER(particleLife),
+    VANTRIX_MEMBER(particleColor),
+    VANTRIX_MEMBER(particleAlpha),
+    VANTRIX_MEMBER(colorCount),
+    VANTRIX_MEMBER(particleAcceleration),
+    VANTRIX_MEMBER(fadeEnabled),
+    VANTRIX_MEMBER(fadeTime),
+    VANTRIX_MEMBER(colorFlag),
+    VANTRIX_MEMBER(colorRandom),
+    VANTRIX_MEMBER(particleType),
+    VANTRIX_MEMBER(particleTypeCount),
+    VANTRIX_MEMBER(pointSize),
+    VANTRIX_MEMBER(colorChangeTime),
+    VANTRIX_MEMBER(emitterPosition),
+    VANTRIX_MEMBER(emitterSize),
+    VANTRIX_MEMBER(emitterActive),
+    VANTRIX_MEMBER(devModeVelAccel),
+    VANTRIX_MEMBER(is2D),
+    VANTRIX_MEMBER(infiniteLife),
+    VANTRIX_MEMBER(emissionRate),
+    VANTRIX_MEMBER(particlesPerSecond),
+    VANTRIX_MEMBER(emissionInterval),
+    VANTRIX_MEMBER(emissionTimer),
+    VANTRIX_MEMBER(ticksPerMs),
+    VANTRIX_MEMBER(updateTimer),
+    VANTRIX_MEMBER(autoBurst),
+    VANTRIX_MEMBER(autoBurstCount),
+    VANTRIX_MEMBER(autoBurstInterval),
+    VANTRIX_MEMBER(manualBurstMode),
+    VANTRIX_MEMBER(manualBurstCount),
+    VANTRIX_MEMBER(burstRequested),
+    VANTRIX_MEMBER(burstDrain),
+    VANTRIX_MEMBER(unassignedCount),
 };
 #undef VANTRIX_MEMBER
 
@@ -151,14 +180,21 @@ void fillAll(Emitter& e, unsigned int* texture) {
 
 TEST(EmitterValueSemantics, CopyAndMoveCarryEveryValueMember) {
     unsigned int texture = 7;
-    using Make = std::function<void(Emitter& source, std::unique_ptr<Emitter>& result)>;
+    using Make = std::function<void(Emitter & source, std::unique_ptr<Emitter> & result)>;
     const std::pair<const char*, Make> ways[] = {
         {"copy construction", [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(s); }},
-        {"copy assignment", [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(); *r = s; }},
+        {"copy assignment",
+         [](Emitter& s, std::unique_ptr<Emitter>& r) {
+             r = std::make_unique<Emitter>();
+             *r = s;
+         }},
         {"move construction",
          [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(std::move(s)); }},
         {"move assignment",
-         [](Emitter& s, std::unique_ptr<Emitter>& r) { r = std::make_unique<Emitter>(); *r = std::move(s); }},
+         [](Emitter& s, std::unique_ptr<Emitter>& r) {
+             r = std::make_unique<Emitter>();
+             *r = std::move(s);
+         }},
     };
     Emitter expected;
     carry::fillAll(expected, &texture);
@@ -281,8 +317,8 @@ protected:
         for (auto [a, b, aIter, bIter, aNew, bNew] :
              {std::tuple{original.gravityHead, copy.gravityHead, original.gravityIter, copy.gravityIter,
                          original.gravityNew, copy.gravityNew},
-              std::tuple{original.chargeHead, copy.chargeHead, original.chargeIter, copy.chargeIter,
-                         original.chargeNew, copy.chargeNew}}) {
+              std::tuple{original.chargeHead, copy.chargeHead, original.chargeIter, copy.chargeIter, original.chargeNew,
+                         copy.chargeNew}}) {
             const auto links = records(a);
             const auto copiedLinks = records(b);
             ASSERT_EQ(copiedLinks.size(), links.size());

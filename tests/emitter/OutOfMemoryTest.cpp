@@ -25,9 +25,12 @@ struct BuildState {
     const Emitter::Particles* newest = nullptr;
 
     explicit BuildState(const Emitter& e)
-        : life{e.particleLife[0], e.particleLife[1]}, particlesPerSecond(e.particlesPerSecond),
-          emissionInterval(e.emissionInterval), typeCount{e.particleTypeCount[0], e.particleTypeCount[1], e.particleTypeCount[2]},
-          head(e.particleHead), newest(e.particleNew) {
+        : life{e.particleLife[0], e.particleLife[1]},
+          particlesPerSecond(e.particlesPerSecond),
+          emissionInterval(e.emissionInterval),
+          typeCount{e.particleTypeCount[0], e.particleTypeCount[1], e.particleTypeCount[2]},
+          head(e.particleHead),
+          newest(e.particleNew) {
         for (const Emitter::Particles* p = e.particleHead; p; p = p->next) ++records;
     }
     void expectSame(const BuildState& o) const {
@@ -61,8 +64,7 @@ protected:
 
 // The pool of INT_MAX particles needs some 700 GB; this machine is made to
 // refuse any block above 1 GiB, as a real one refuses the 700 GB.
-TEST_F(OutOfMemoryTest, PoolOfIntMaxParticlesIsRefusedWithNothingChanged)
-{
+TEST_F(OutOfMemoryTest, PoolOfIntMaxParticlesIsRefusedWithNothingChanged) {
     Emitter emitter;
     configure(emitter, 10);
     ASSERT_EQ(emitter.BuildParticles(), 0);
@@ -83,8 +85,7 @@ TEST_F(OutOfMemoryTest, PoolOfIntMaxParticlesIsRefusedWithNothingChanged)
 // Each allocation of a build failing in turn, on a first build and on one
 // behind an existing pool: 4 and nothing changed, until the build needs no
 // more allocations than the failing one and succeeds.
-TEST_F(OutOfMemoryTest, EveryAllocationOfABuildMayFail)
-{
+TEST_F(OutOfMemoryTest, EveryAllocationOfABuildMayFail) {
     for (const bool existingPool : {false, true}) {
         int failures = 0;
         for (long long ordinal = 1;; ++ordinal) {
@@ -115,8 +116,7 @@ TEST_F(OutOfMemoryTest, EveryAllocationOfABuildMayFail)
     }
 }
 
-TEST_F(OutOfMemoryTest, PathLineOutOfMemoryLeavesThePathAsItWas)
-{
+TEST_F(OutOfMemoryTest, PathLineOutOfMemoryLeavesThePathAsItWas) {
     Emitter emitter;
     emitter.SetParticleLife(0.01, 0.01, 0.0);  // 50 samples a build
     ASSERT_EQ(emitter.BuildPathLine(), 0);
@@ -146,8 +146,7 @@ TEST_F(OutOfMemoryTest, PathLineOutOfMemoryLeavesThePathAsItWas)
     EXPECT_EQ(fresh.DrawPathLine(true), 2);
 }
 
-TEST_F(OutOfMemoryTest, ColourOutOfMemoryIsRefusedWithNothingChanged)
-{
+TEST_F(OutOfMemoryTest, ColourOutOfMemoryIsRefusedWithNothingChanged) {
     Emitter emitter;
     ASSERT_EQ(emitter.SetNextParticleColor(0.1, 0.2, 0.3, false), 0);
     const Vantrix::ColorNode* head = emitter.colorHead;

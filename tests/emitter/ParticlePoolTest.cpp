@@ -320,10 +320,10 @@ struct GroupPassCase {
 
 void applyGroupSetup(Emitter& e, const GroupSetup& call) {
     switch (call.group) {
-        case 0: e.SetParticleNumber(call.count); break;
-        case 1: e.SetParticleType1(call.shape, call.count); break;
-        case 2: e.SetParticleType2(call.shape, call.count); break;
-        default: e.SetParticleType3(call.shape, call.count); break;
+    case 0: e.SetParticleNumber(call.count); break;
+    case 1: e.SetParticleType1(call.shape, call.count); break;
+    case 2: e.SetParticleType2(call.shape, call.count); break;
+    default: e.SetParticleType3(call.shape, call.count); break;
     }
 }
 
@@ -344,11 +344,7 @@ TEST(BuildParticles, GroupPassGivesEachGroupItsCountSpreadThroughThePool) {
         {"70 + 30 of 100", {{0, 0, 100}, {1, 1, 70}, {2, 3, 30}}, 100, {0, 70, 0, 30}, 70},
         {"three groups 3 + 4 + 3 of 10", {{0, 0, 10}, {1, 1, 3}, {2, 2, 4}, {3, 3, 3}}, 10, {0, 3, 4, 3}, 3},
         {"group 3 without group 2", {{0, 0, 12}, {1, 2, 4}, {3, 3, 8}}, 12, {0, 0, 4, 8}, 4},
-        {"counts 0, 0, 0: group 1 takes the pool",
-         {{1, 1, 0}, {0, 0, 100}},
-         100,
-         {0, 100, 0, 0},
-         100},
+        {"counts 0, 0, 0: group 1 takes the pool", {{1, 1, 0}, {0, 0, 100}}, 100, {0, 100, 0, 0}, 100},
         {"30, 0, 0 with groups 2 and 3 unset", {{0, 0, 100}, {1, 2, 30}}, 100, {0, 0, 100, 0}, 100},
         {"groups short of the pool: group 1 takes the rest",
          {{0, 0, 100}, {1, 1, 10}, {2, 2, 20}, {3, 3, 30}},

@@ -15,7 +15,8 @@ namespace VantrixTest {
 // sound sampler; a 2% bias per bin at 1e5 samples, 20 bins, is 1.4 sd, so
 // the check is aimed at shapes that are wrong, not slightly off). Values out
 // of [low, high] fail at once.
-inline void expectUniform(const std::vector<double>& values, double low, double high, int bins, const std::string& what) {
+inline void expectUniform(const std::vector<double>& values, double low, double high, int bins,
+                          const std::string& what) {
     SCOPED_TRACE(what);
     std::vector<int> counts(bins, 0);
     const double slack = 1e-9 * std::max(1.0, high - low);

@@ -19,9 +19,9 @@
 #include "NonFinite.h"
 
 using Vantrix::Emitter;
-using VantrixTest::RandomScript;
 using VantrixTest::buildOne;
 using VantrixTest::expectUniform;
+using VantrixTest::RandomScript;
 using Particle = Emitter::Particles;
 using Vec3 = std::array<double, 3>;
 
@@ -75,9 +75,9 @@ std::vector<double> speedsOf(const std::vector<Vec3>& v) {
 
 struct ShapeCase {
     const char* name;
-    int mode;                                // 2: 2D emitter
-    std::function<int(Emitter&)> set;        // the setter under test
-    Vec3 axis;                               // of the expected cap (z ignored in 2D)
+    int mode;                          // 2: 2D emitter
+    std::function<int(Emitter&)> set;  // the setter under test
+    Vec3 axis;                         // of the expected cap (z ignored in 2D)
     double halfAngleDegrees;
     double minSpeed, maxSpeed;
 };
@@ -85,20 +85,55 @@ struct ShapeCase {
 const ShapeCase kShapes[] = {
     {"sphere", 1, [](Emitter& e) { return e.SetVelocitySphere(2.0, 5.0); }, {0, 0, 1}, 180.0, 2.0, 5.0},
     {"circle (2D sphere)", 2, [](Emitter& e) { return e.SetVelocitySphere(2.0, 5.0); }, {1, 0, 0}, 180.0, 2.0, 5.0},
-    {"cone up, 30 degrees", 1, [](Emitter& e) { return e.SetVelocityCone(0, 3, 0, 30.0, 8.0, 13.0); }, {0, 1, 0},
-     30.0, 8.0, 13.0},
-    {"cone along a diagonal, 45 degrees", 1, [](Emitter& e) { return e.SetVelocityCone(1, 1, 1, 45.0, 1.0, 2.0); },
-     {1, 1, 1}, 45.0, 1.0, 2.0},
-    {"hemisphere down z", 1, [](Emitter& e) { return e.SetVelocityCone(0, 0, -2, 90.0, 3.0, 3.0); }, {0, 0, -1},
-     90.0, 3.0, 3.0},
-    {"cone of 180 degrees is the sphere", 1,
-     [](Emitter& e) { return e.SetVelocityCone(1, 0, 0, 180.0, 0.0, 1.0); }, {1, 0, 0}, 180.0, 0.0, 1.0},
-    {"narrow cone, 1 degree, tiny axis", 1,
-     [](Emitter& e) { return e.SetVelocityCone(1e-200, 0, 1e-200, 1.0, 5.0, 6.0); }, {1, 0, 1}, 1.0, 5.0, 6.0},
-    {"2D arc, axis z ignored", 2, [](Emitter& e) { return e.SetVelocityCone(0, 1, 5, 60.0, 2.0, 4.0); }, {0, 1, 0},
-     60.0, 2.0, 4.0},
-    {"2D arc of 180 degrees is the circle", 2,
-     [](Emitter& e) { return e.SetVelocityCone(-1, -1, 0, 180.0, 1.0, 3.0); }, {-1, -1, 0}, 180.0, 1.0, 3.0},
+    {"cone up, 30 degrees",
+     1,
+     [](Emitter& e) { return e.SetVelocityCone(0, 3, 0, 30.0, 8.0, 13.0); },
+     {0, 1, 0},
+     30.0,
+     8.0,
+     13.0},
+    {"cone along a diagonal, 45 degrees",
+     1,
+     [](Emitter& e) { return e.SetVelocityCone(1, 1, 1, 45.0, 1.0, 2.0); },
+     {1, 1, 1},
+     45.0,
+     1.0,
+     2.0},
+    {"hemisphere down z",
+     1,
+     [](Emitter& e) { return e.SetVelocityCone(0, 0, -2, 90.0, 3.0, 3.0); },
+     {0, 0, -1},
+     90.0,
+     3.0,
+     3.0},
+    {"cone of 180 degrees is the sphere",
+     1,
+     [](Emitter& e) { return e.SetVelocityCone(1, 0, 0, 180.0, 0.0, 1.0); },
+     {1, 0, 0},
+     180.0,
+     0.0,
+     1.0},
+    {"narrow cone, 1 degree, tiny axis",
+     1,
+     [](Emitter& e) { return e.SetVelocityCone(1e-200, 0, 1e-200, 1.0, 5.0, 6.0); },
+     {1, 0, 1},
+     1.0,
+     5.0,
+     6.0},
+    {"2D arc, axis z ignored",
+     2,
+     [](Emitter& e) { return e.SetVelocityCone(0, 1, 5, 60.0, 2.0, 4.0); },
+     {0, 1, 0},
+     60.0,
+     2.0,
+     4.0},
+    {"2D arc of 180 degrees is the circle",
+     2,
+     [](Emitter& e) { return e.SetVelocityCone(-1, -1, 0, 180.0, 1.0, 3.0); },
+     {-1, -1, 0},
+     180.0,
+     1.0,
+     3.0},
 };
 
 // Directions of a 3D shape: within the half-angle of the axis, with
@@ -287,9 +322,9 @@ TEST(VelocityShape, ShapeDrawsTakeThePlaceOfTheVelocityDraws) {
         EXPECT_DOUBLE_EQ(p.life, fromRange(e.particleLife, k++));
         for (int i = 0; i < 3; ++i) {
             const float f = static_cast<float>(scripted(k++)) / 32767.0f;
-            EXPECT_DOUBLE_EQ(p.acceleration[i], e.particleAcceleration[i][1] +
-                                                    (e.particleAcceleration[i][0] - e.particleAcceleration[i][1]) *
-                                                        static_cast<double>(f))
+            EXPECT_DOUBLE_EQ(p.acceleration[i],
+                             e.particleAcceleration[i][1] +
+                                 (e.particleAcceleration[i][0] - e.particleAcceleration[i][1]) * static_cast<double>(f))
                 << i;
         }
     }
@@ -363,12 +398,10 @@ TEST(VelocityShape, RefusalsReturnTheirCodeAndChangeNothing) {
         {"cone: bad speed before a bad axis", 1,
          [](Emitter& e) { return e.SetVelocityCone(0, 0, 0, 200.0, -1.0, 2.0); }, 1},
         {"cone: least above greatest", 1, [](Emitter& e) { return e.SetVelocityCone(0, 1, 0, 30, 5.0, 4.0); }, 1},
-        {"cone: negative greatest speed", 1,
-         [](Emitter& e) { return e.SetVelocityCone(0, 1, 0, 30, -2.0, -1.0); }, 1},
+        {"cone: negative greatest speed", 1, [](Emitter& e) { return e.SetVelocityCone(0, 1, 0, 30, -2.0, -1.0); }, 1},
         {"cone: zero axis", 1, [](Emitter& e) { return e.SetVelocityCone(0, 0, 0, 30, 1.0, 2.0); }, 2},
         {"cone: NaN axis component", 1, [](Emitter& e) { return e.SetVelocityCone(0, kNaN, 1, 30, 1.0, 2.0); }, 2},
-        {"cone: infinite axis component", 1,
-         [](Emitter& e) { return e.SetVelocityCone(kInf, 0, 0, 30, 1.0, 2.0); }, 2},
+        {"cone: infinite axis component", 1, [](Emitter& e) { return e.SetVelocityCone(kInf, 0, 0, 30, 1.0, 2.0); }, 2},
         {"cone: negative angle", 1, [](Emitter& e) { return e.SetVelocityCone(0, 1, 0, -0.5, 1.0, 2.0); }, 2},
         {"cone: angle above 180", 1, [](Emitter& e) { return e.SetVelocityCone(0, 1, 0, 180.5, 1.0, 2.0); }, 2},
         {"cone: NaN angle", 1, [](Emitter& e) { return e.SetVelocityCone(0, 1, 0, kNaN, 1.0, 2.0); }, 2},
@@ -431,8 +464,7 @@ TEST(VelocityShape, BuildUsesTheShapeAndParticlesInFlightKeepTheirVelocity) {
     }
     const Vec3 inFlight = {e.particleHead->velocity[0], e.particleHead->velocity[1], e.particleHead->velocity[2]};
     ASSERT_EQ(e.SetVelocityRanges(), 0);
-    EXPECT_EQ((Vec3{e.particleHead->velocity[0], e.particleHead->velocity[1], e.particleHead->velocity[2]}),
-              inFlight);
+    EXPECT_EQ((Vec3{e.particleHead->velocity[0], e.particleHead->velocity[1], e.particleHead->velocity[2]}), inFlight);
     e.ResetParticles(e.particleHead);
     EXPECT_EQ((Vec3{e.particleHead->velocity[0], e.particleHead->velocity[1], e.particleHead->velocity[2]}),
               (Vec3{1.0, 0.0, 0.0}));

@@ -179,9 +179,8 @@ TEST_F(ChargePointTest, MasslessOrCoincidentParticleGetsNothing) {
 TEST_F(ChargePointTest, LineTrajectoryTouchesNothing) {
     ChargePoint point = pointAtOrigin(1e-6);
     double values[6] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0};
-    EXPECT_EQ(point.UpdateParticleLineTrajectory(&values[0], &values[1], &values[2], &values[3], &values[4],
-                                                 &values[5]),
-              0);
+    EXPECT_EQ(
+        point.UpdateParticleLineTrajectory(&values[0], &values[1], &values[2], &values[3], &values[4], &values[5]), 0);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(values[k], k + 1.0);
 }
 

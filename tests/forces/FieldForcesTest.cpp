@@ -90,8 +90,7 @@ TEST(FieldForces, VortexTurnsAroundItsAxisInsideItsRadiusOnly) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Emitter e;
-        ASSERT_EQ(e.SetVortex(r.centre[0], r.centre[1], r.centre[2], r.axis[0], r.axis[1], r.axis[2], r.spin,
-                              r.radius),
+        ASSERT_EQ(e.SetVortex(r.centre[0], r.centre[1], r.centre[2], r.axis[0], r.axis[1], r.axis[2], r.spin, r.radius),
                   0);
         buildPool(e, 1);
         const Vec3 a = fieldAt(e, {r.point})[0];

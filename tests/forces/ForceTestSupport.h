@@ -17,8 +17,7 @@ inline double earthPullAtEmitter() {
     return 6.67e-11 * kEarthMass / (r * r);
 }
 
-inline Vantrix::Emitter::Particles particleAt(double x, double y, double z, double mass = 1.0,
-                                              double charge = 0.0) {
+inline Vantrix::Emitter::Particles particleAt(double x, double y, double z, double mass = 1.0, double charge = 0.0) {
     Vantrix::Emitter::Particles p{};
     p.position[0] = x;
     p.position[1] = y;

@@ -123,8 +123,8 @@ TEST_F(GravityPointTest, PullPointsAtThePointAndFallsWithTheSquareOfTheDistance)
     };
     const double mass = 1e12;
     for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "mode " << row.mode << " point " << row.point[0] << ","
-                                          << row.point[1] << "," << row.point[2]);
+        SCOPED_TRACE(::testing::Message()
+                     << "mode " << row.mode << " point " << row.point[0] << "," << row.point[1] << "," << row.point[2]);
         GravityPoint point(row.mode);
         point.SetMass(mass);
         point.SetPosition(row.point[0], row.point[1], row.point[2]);

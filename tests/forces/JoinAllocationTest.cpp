@@ -13,9 +13,7 @@ namespace {
 
 std::atomic<bool> outOfMemory{false};
 
-void* allocate(std::size_t size) noexcept {
-    return outOfMemory.load() ? nullptr : std::malloc(size ? size : 1);
-}
+void* allocate(std::size_t size) noexcept { return outOfMemory.load() ? nullptr : std::malloc(size ? size : 1); }
 
 void* allocateOrThrow(std::size_t size) {
     if (void* memory = allocate(size)) return memory;

@@ -17,11 +17,11 @@
 
 namespace {
 
+using forcetest::kEarthMass;
+using forcetest::particleAt;
 using Vantrix::ChargePoint;
 using Vantrix::Emitter;
 using Vantrix::GravityPoint;
-using forcetest::kEarthMass;
-using forcetest::particleAt;
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kTiniest = std::numeric_limits<double>::denorm_min();

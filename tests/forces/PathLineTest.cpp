@@ -78,9 +78,8 @@ TEST_F(PathLineTest, SampleCountFollowsTheFirstLifeBound) {
         double life[2];
         std::size_t samples;
     } rows[] = {
-        {{2.0, 3.0}, 10000}, {{1.0, 0.5}, 5000}, {{0.001, 9.0}, 5}, {{0.0002, 0.0002}, 1},
-        {{0.00039, 1.0}, 1}, {{-1.0, -1.0}, 0}, {{0.0, 0.0}, 0},    {{0.0001, 0.0001}, 0},
-        {{-5.0, 1.0}, 0},
+        {{2.0, 3.0}, 10000}, {{1.0, 0.5}, 5000}, {{0.001, 9.0}, 5},     {{0.0002, 0.0002}, 1}, {{0.00039, 1.0}, 1},
+        {{-1.0, -1.0}, 0},   {{0.0, 0.0}, 0},    {{0.0001, 0.0001}, 0}, {{-5.0, 1.0}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.life[0]);
@@ -110,7 +109,7 @@ TEST_F(PathLineTest, InfiniteLifeSetThroughTheSetterMakesNoPath) {
 TEST_F(PathLineTest, FirstSampleIsAtTheEmitterWithTheAbsoluteMeanVelocity) {
     emitter.CreateEmitter(1.0, 2.0, 3.0, 1.0, 1.0, 1.0);
     emitter.SetParticleLife(0.001, 0.001, 0.0);
-    emitter.SetParticleVelocity(-3.0, -5.0, 0.0, 0.0, 2.0, 4.0);  // means (-4, 0, 3)
+    emitter.SetParticleVelocity(-3.0, -5.0, 0.0, 0.0, 2.0, 4.0);     // means (-4, 0, 3)
     emitter.SetParticleAcceleration(1.0, 3.0, -1.0, 1.0, 0.0, 0.0);  // means (2, 0, 0)
     emitter.BuildPathLine();
     const std::vector<const PathNode*> nodes = nodesOf(emitter);

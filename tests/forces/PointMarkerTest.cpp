@@ -28,17 +28,22 @@ fakegl::Call vertex(float x, float y, float z) { return {"glVertex3f", {x, y, z}
 
 const std::vector<fakegl::Call>& plusSign2D() {
     static const std::vector<fakegl::Call> calls = cross({
-        vertex(X - 5.0f, Y, Z), vertex(X + 5.0f, Y, Z),
-        vertex(X, Y - 5.0f, Z), vertex(X, Y + 5.0f, Z),
+        vertex(X - 5.0f, Y, Z),
+        vertex(X + 5.0f, Y, Z),
+        vertex(X, Y - 5.0f, Z),
+        vertex(X, Y + 5.0f, Z),
     });
     return calls;
 }
 
 const std::vector<fakegl::Call>& axisCross3D() {
     static const std::vector<fakegl::Call> calls = cross({
-        vertex(X - 0.05f, Y, Z), vertex(X + 0.05f, Y, Z),
-        vertex(X, Y + 0.05f, Z), vertex(X, Y - 0.05f, Z),
-        vertex(X, Y, Z + 0.05f), vertex(X, Y, Z - 0.05f),
+        vertex(X - 0.05f, Y, Z),
+        vertex(X + 0.05f, Y, Z),
+        vertex(X, Y + 0.05f, Z),
+        vertex(X, Y - 0.05f, Z),
+        vertex(X, Y, Z + 0.05f),
+        vertex(X, Y, Z - 0.05f),
     });
     return calls;
 }
@@ -53,8 +58,8 @@ TEST_F(PointMarkerTest, GravityPointDrawsTheCrossOfItsMode) {
     struct Row {
         int mode;
         const std::vector<fakegl::Call>* expected;
-    } rows[] = {{2, &plusSign2D()}, {1, &axisCross3D()}, {0, &axisCross3D()}, {3, &axisCross3D()},
-                {-2, &axisCross3D()}};
+    } rows[] = {
+        {2, &plusSign2D()}, {1, &axisCross3D()}, {0, &axisCross3D()}, {3, &axisCross3D()}, {-2, &axisCross3D()}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         fakegl::reset();

@@ -49,23 +49,23 @@ constexpr auto kSlowestCall = std::chrono::seconds(5);
 constexpr std::size_t kMostCalls = 200;
 
 const double kDoubles[] = {
-    kNaN, kInf, -kInf, 0.0, -0.0, -1.0, 1.0, 2.5, -5.0, 1.0 / 60.0, 0.45, 3.0, 1e6, 1e9, 5e9,
-    1e300, -1e300, DBL_MAX, -DBL_MAX, 1e-300, std::numeric_limits<double>::denorm_min(), 1e-6, 0.01,
+    kNaN, kInf,  -kInf,      0.0,     -0.0,     -1.0,   1.0,
+    2.5,  -5.0,  1.0 / 60.0, 0.45,    3.0,      1e6,    1e9,
+    5e9,  1e300, -1e300,     DBL_MAX, -DBL_MAX, 1e-300, std::numeric_limits<double>::denorm_min(),
+    1e-6, 0.01,
 };
 const float kFloats[] = {kFloatNaN, kFloatInf, -kFloatInf, 0.0f, -1.0f, 1.0f, -25.0f, 1e30f, FLT_MAX, 1e-30f};
 const int kInts[] = {0, 1, 2, 3, 4, -1, 5, 16, 64, 1000, INT_MAX, INT_MIN};
 // Seconds the hand-driven counter moves before a GenerateParticles call.
 const double kFrameSeconds[] = {0.0, 1.0 / 60.0, 0.45, 1.0, 1000.0, 1e6};
 
-void fail(const char* what)
-{
+void fail(const char* what) {
     std::fprintf(stderr, "API fuzzer: %s\n", what);
     std::abort();
 }
 
 // Whether a finite value accepted by a setter may make the physics overflow.
-bool extreme(double value)
-{
+bool extreme(double value) {
     const double magnitude = std::fabs(value);
     return std::isfinite(value) && value != 0.0 && (magnitude > 1e30 || magnitude < 1e-30);
 }
@@ -81,7 +81,9 @@ public:
     bool flag() { return (next() & 1u) != 0; }
 
     template <class T, std::size_t N>
-    T pick(const T (&table)[N]) { return table[next() % N]; }
+    T pick(const T (&table)[N]) {
+        return table[next() % N];
+    }
 
 private:
     const std::uint8_t* data_;
@@ -98,8 +100,7 @@ struct Pool {
     bool extremeAccepted = false;
 };
 
-void buildSoundScene(Pool& pool)
-{
+void buildSoundScene(Pool& pool) {
     pool.gravity.SetMass(5.97e24);
     pool.gravity.SetPosition(0.0f, -6.371e6f, -25.0f);
     pool.charge.SetCharge(1e-6);
@@ -129,14 +130,12 @@ void buildSoundScene(Pool& pool)
 
 // Runs a setter and notes whether it accepted an extreme finite value.
 template <class Call>
-void setting(Pool& pool, Call call, std::initializer_list<double> values)
-{
+void setting(Pool& pool, Call call, std::initializer_list<double> values) {
     if (call() != 0) return;
     for (const double value : values) pool.extremeAccepted = pool.extremeAccepted || extreme(value);
 }
 
-void checkPositions(const Pool& pool)
-{
+void checkPositions(const Pool& pool) {
     if (pool.extremeAccepted) return;
     for (const Emitter& e : pool.emitters) {
         for (const Emitter::Particles* p = e.particleHead; p; p = p->next) {
@@ -148,8 +147,7 @@ void checkPositions(const Pool& pool)
     }
 }
 
-void call(Pool& pool, Input& in)
-{
+void call(Pool& pool, Input& in) {
     Emitter& e = pool.emitters[in.next() % 2];
     switch (in.next() % 53) {
     case 0: {
@@ -287,8 +285,7 @@ void call(Pool& pool, Input& in)
     case 47: {
         const float x = in.single(), y = in.single(), z = in.single();
         const bool gravity = in.flag();
-        setting(pool,
-                [&] { return gravity ? pool.gravity.SetPosition(x, y, z) : pool.charge.SetPosition(x, y, z); },
+        setting(pool, [&] { return gravity ? pool.gravity.SetPosition(x, y, z) : pool.charge.SetPosition(x, y, z); },
                 {x, y, z});
         break;
     }
@@ -330,8 +327,7 @@ void call(Pool& pool, Input& in)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Vantrix::detail::testing::useManualCounter(true);
     Vantrix::detail::testing::setCounter(1000LL * 1000000000LL);
     fakegl::reset();

@@ -30,18 +30,15 @@ std::atomic<long long> callCount{0};
 std::atomic<long long> misuseCount{0};
 std::atomic<long long> offThreadCount{0};
 
-void count()
-{
+void count() {
     callCount.fetch_add(1, std::memory_order_relaxed);
-    if (std::this_thread::get_id() != resetThread)
-        offThreadCount.fetch_add(1, std::memory_order_relaxed);
+    if (std::this_thread::get_id() != resetThread) offThreadCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void misuse() { misuseCount.fetch_add(1, std::memory_order_relaxed); }
 
 // Counts the call; false (and a misuse) for a state call between glBegin and glEnd.
-bool stateCall()
-{
+bool stateCall() {
     count();
     if (state.insideBeginEnd) {
         misuse();
@@ -50,8 +47,7 @@ bool stateCall()
     return true;
 }
 
-bool* capability(GLenum cap)
-{
+bool* capability(GLenum cap) {
     switch (cap) {
     case GL_BLEND: return &state.blend;
     case GL_DEPTH_TEST: return &state.depthTest;
@@ -61,10 +57,8 @@ bool* capability(GLenum cap)
     }
 }
 
-void setCapability(GLenum cap, bool on)
-{
-    if (!stateCall())
-        return;
+void setCapability(GLenum cap, bool on) {
+    if (!stateCall()) return;
     if (bool* flag = capability(cap))
         *flag = on;
     else
@@ -73,8 +67,7 @@ void setCapability(GLenum cap, bool on)
 
 }  // namespace
 
-void reset()
-{
+void reset() {
     state = State{};
     resetThread = std::this_thread::get_id();
     callCount = 0;
@@ -88,8 +81,7 @@ long long callsOffResetThread() { return offThreadCount.load(); }
 bool insideBeginEnd() { return state.insideBeginEnd; }
 int attribStackDepth() { return static_cast<int>(state.attribStack.size()); }
 int clientAttribStackDepth() { return state.clientAttribDepth; }
-bool isEnabled(GLenum cap)
-{
+bool isEnabled(GLenum cap) {
     const bool* flag = capability(cap);
     return flag != nullptr && *flag;
 }
@@ -105,29 +97,22 @@ extern "C" {
 void glEnable(GLenum cap) { setCapability(cap, true); }
 void glDisable(GLenum cap) { setCapability(cap, false); }
 
-GLboolean glIsEnabled(GLenum cap)
-{
-    if (!stateCall())
-        return GL_FALSE;
-    if (capability(cap) == nullptr)
-        misuse();
+GLboolean glIsEnabled(GLenum cap) {
+    if (!stateCall()) return GL_FALSE;
+    if (capability(cap) == nullptr) misuse();
     return isEnabled(cap) ? GL_TRUE : GL_FALSE;
 }
 
-void glGetFloatv(GLenum pname, GLfloat* params)
-{
-    if (!stateCall())
-        return;
+void glGetFloatv(GLenum pname, GLfloat* params) {
+    if (!stateCall()) return;
     if (pname == GL_POINT_SIZE)
         *params = state.pointSize;
     else
         misuse();
 }
 
-void glGetDoublev(GLenum pname, GLdouble* params)
-{
-    if (!stateCall())
-        return;
+void glGetDoublev(GLenum pname, GLdouble* params) {
+    if (!stateCall()) return;
     if (capability(pname) != nullptr)
         *params = isEnabled(pname) ? 1.0 : 0.0;
     else
@@ -135,10 +120,8 @@ void glGetDoublev(GLenum pname, GLdouble* params)
 }
 
 // The additive blend mode reads the caller's blend function to put it back.
-void glGetIntegerv(GLenum pname, GLint* params)
-{
-    if (!stateCall())
-        return;
+void glGetIntegerv(GLenum pname, GLint* params) {
+    if (!stateCall()) return;
     if (pname == GL_BLEND_SRC)
         *params = GL_ONE;
     else if (pname == GL_BLEND_DST)
@@ -147,10 +130,8 @@ void glGetIntegerv(GLenum pname, GLint* params)
         misuse();
 }
 
-void glPointSize(GLfloat size)
-{
-    if (!stateCall())
-        return;
+void glPointSize(GLfloat size) {
+    if (!stateCall()) return;
     if (size > 0.0f)
         state.pointSize = size;
     else
@@ -160,29 +141,22 @@ void glPointSize(GLfloat size)
 void glBlendFunc(GLenum, GLenum) { stateCall(); }
 void glPolygonMode(GLenum, GLenum) { stateCall(); }
 
-void glBindTexture(GLenum target, GLuint texture)
-{
-    if (!stateCall())
-        return;
+void glBindTexture(GLenum target, GLuint texture) {
+    if (!stateCall()) return;
     if (target == GL_TEXTURE_2D)
         state.boundTexture2D = texture;
     else
         misuse();
 }
 
-void glPushAttrib(GLbitfield mask)
-{
-    if (!stateCall())
-        return;
-    if (mask != GL_TEXTURE_BIT)
-        misuse();
+void glPushAttrib(GLbitfield mask) {
+    if (!stateCall()) return;
+    if (mask != GL_TEXTURE_BIT) misuse();
     state.attribStack.push_back({state.boundTexture2D, state.texture2D});
 }
 
-void glPopAttrib()
-{
-    if (!stateCall())
-        return;
+void glPopAttrib() {
+    if (!stateCall()) return;
     if (state.attribStack.empty()) {
         misuse();
         return;
@@ -192,19 +166,15 @@ void glPopAttrib()
     state.attribStack.pop_back();
 }
 
-void glBegin(GLenum)
-{
+void glBegin(GLenum) {
     count();
-    if (state.insideBeginEnd)
-        misuse();
+    if (state.insideBeginEnd) misuse();
     state.insideBeginEnd = true;
 }
 
-void glEnd()
-{
+void glEnd() {
     count();
-    if (!state.insideBeginEnd)
-        misuse();
+    if (!state.insideBeginEnd) misuse();
     state.insideBeginEnd = false;
 }
 
@@ -214,18 +184,14 @@ void glColor4d(GLdouble, GLdouble, GLdouble, GLdouble) { count(); }
 void glTexCoord2f(GLfloat, GLfloat) { count(); }
 
 // Vertices only mean something inside glBegin/glEnd.
-void glVertex3d(GLdouble, GLdouble, GLdouble)
-{
+void glVertex3d(GLdouble, GLdouble, GLdouble) {
     count();
-    if (!state.insideBeginEnd)
-        misuse();
+    if (!state.insideBeginEnd) misuse();
 }
 
-void glVertex3f(GLfloat, GLfloat, GLfloat)
-{
+void glVertex3f(GLfloat, GLfloat, GLfloat) {
     count();
-    if (!state.insideBeginEnd)
-        misuse();
+    if (!state.insideBeginEnd) misuse();
 }
 
 // Client-array state is kept by the caller's memory, not here; only the
@@ -235,20 +201,16 @@ void glDisableClientState(GLenum) { count(); }
 void glVertexPointer(GLint, GLenum, GLsizei, const GLvoid*) { count(); }
 void glColorPointer(GLint, GLenum, GLsizei, const GLvoid*) { count(); }
 void glTexCoordPointer(GLint, GLenum, GLsizei, const GLvoid*) { count(); }
-void glDrawArrays(GLenum, GLint, GLsizei vertices)
-{
-    if (stateCall() && vertices < 0)
-        misuse();
+void glDrawArrays(GLenum, GLint, GLsizei vertices) {
+    if (stateCall() && vertices < 0) misuse();
 }
 
-void glPushClientAttrib(GLbitfield)
-{
+void glPushClientAttrib(GLbitfield) {
     count();
     ++state.clientAttribDepth;
 }
 
-void glPopClientAttrib()
-{
+void glPopClientAttrib() {
     count();
     if (state.clientAttribDepth == 0)
         misuse();

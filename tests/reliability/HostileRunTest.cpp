@@ -51,8 +51,7 @@ struct Scenario {
 
 // A sound configuration in the demo's spirit, small enough for many runs,
 // with all three shapes: the Earth below, a charge beside the spawn box.
-void configureSound(Emitter& e, GravityPoint& gravity, ChargePoint& charge, unsigned int* texture)
-{
+void configureSound(Emitter& e, GravityPoint& gravity, ChargePoint& charge, unsigned int* texture) {
     e.CreateEmitter(0.0, 0.0, -25.0, 1.0, 1.0, 1.0);
     e.SetParticleTexture(texture);
     e.SetParticleMass(15.0, 10.0);
@@ -75,8 +74,7 @@ void configureSound(Emitter& e, GravityPoint& gravity, ChargePoint& charge, unsi
     charge.SetPosition(2.0f, 0.0f, -25.0f);
 }
 
-std::vector<Scenario> scenarios()
-{
+std::vector<Scenario> scenarios() {
     const double tiny = std::numeric_limits<double>::denorm_min();
     return {
         {"the sound configuration", [](Emitter&, GravityPoint&, ChargePoint&) {}},
@@ -114,8 +112,7 @@ std::vector<Scenario> scenarios()
         {"no group shape under an infinite life",
          [](Emitter& e, GravityPoint&, ChargePoint&) {
              // As if no SetParticleType call had been made.
-             for (int g = 0; g < 3; ++g)
-                 e.particleType[g] = e.particleTypeCount[g] = 0;
+             for (int g = 0; g < 3; ++g) e.particleType[g] = e.particleTypeCount[g] = 0;
              e.SetParticleLife(-1.0, -1.0, 30.0);
              e.SetParticleColorChangeTime(0.5);
          }},
@@ -126,15 +123,18 @@ std::vector<Scenario> scenarios()
              g.SetPosition(0.0f, 0.0f, -25.0f);
              c.SetPosition(0.0f, 0.0f, -25.0f);
          }},
-        {"NaN box, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(kNaN, 0, kNaN, 1, kNaN, 1); }},
-        {"infinite box, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, kInf, 1, -kInf); }},
+        {"NaN box, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(kNaN, 0, kNaN, 1, kNaN, 1); }},
+        {"infinite box, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, kInf, 1, -kInf); }},
         {"box of DBL_MAX edges",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, DBL_MAX, DBL_MAX, DBL_MAX); }, 0,
          false},
         {"box of 1e300 edges with a centre at -1e300",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(-1e300, 0, -25, 1e300, 1, 1); }},
         {"negative box edges", [](Emitter& e, GravityPoint&, ChargePoint&) { e.CreateEmitter(0, 0, -25, -4, -4, -4); }},
-        {"NaN velocity, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kNaN, 0, 0, 0, 0, 0); }},
+        {"NaN velocity, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kNaN, 0, 0, 0, 0, 0); }},
         {"infinite velocity, refused",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleVelocity(kInf, kInf, 0, 0, 0, 0); }},
         {"velocity of DBL_MAX",
@@ -150,7 +150,8 @@ std::vector<Scenario> scenarios()
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleMass(0.0, 0.0); }},
         {"negative and NaN masses, refused",
          [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleMass(-15.0, kNaN); }},
-        {"infinite charges, refused", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleCharge(kInf, -kInf); }},
+        {"infinite charges, refused",
+         [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleCharge(kInf, -kInf); }},
         {"huge charges", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleCharge(1.0, -1.0); }},
         {"NaN, negative and infinite radii",
          [](Emitter& e, GravityPoint&, ChargePoint&) {
@@ -194,8 +195,7 @@ std::vector<Scenario> scenarios()
          }},
         {"point size of +inf", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticlePointSize(HUGE_VALF); }},
         {"no texture", [](Emitter& e, GravityPoint&, ChargePoint&) { e.SetParticleTexture(nullptr); }},
-        {"gravity point of infinite mass, refused",
-         [](Emitter&, GravityPoint& g, ChargePoint&) { g.SetMass(kInf); }},
+        {"gravity point of infinite mass, refused", [](Emitter&, GravityPoint& g, ChargePoint&) { g.SetMass(kInf); }},
         {"gravity point of DBL_MAX mass close by",
          [](Emitter&, GravityPoint& g, ChargePoint&) {
              g.SetMass(DBL_MAX);
@@ -211,22 +211,22 @@ std::vector<Scenario> scenarios()
          }},
         {"charge point at infinity, refused",
          [](Emitter&, GravityPoint&, ChargePoint& c) { c.SetPosition(HUGE_VALF, 0.0f, 0.0f); }},
-        {"automatic bursts at a NaN rate, worked-out count",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{kNaN, 0, 50}},
-        {"automatic bursts at rate 0, worked-out count",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{0.0, 0, 50}},
-        {"automatic bursts at a negative rate and count",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{-1.0, -1, 50}},
-        {"automatic bursts at an infinite rate of INT_MAX",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{kInf, INT_MAX, 50}},
-        {"automatic bursts at a subnormal rate, worked-out count",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{tiny, 0, 50}},
-        {"automatic bursts of INT_MIN, manual bursts of INT_MIN",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{0.75, INT_MIN, INT_MIN}},
-        {"manual bursts of INT_MAX",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{0.75, 50, INT_MAX}},
-        {"manual bursts of 0, automatic bursts of 1",
-         [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0, BurstSettings{0.75, 1, 0}},
+        {"automatic bursts at a NaN rate, worked-out count", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true,
+         1.0 / 60.0, BurstSettings{kNaN, 0, 50}},
+        {"automatic bursts at rate 0, worked-out count", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true,
+         1.0 / 60.0, BurstSettings{0.0, 0, 50}},
+        {"automatic bursts at a negative rate and count", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true,
+         1.0 / 60.0, BurstSettings{-1.0, -1, 50}},
+        {"automatic bursts at an infinite rate of INT_MAX", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true,
+         1.0 / 60.0, BurstSettings{kInf, INT_MAX, 50}},
+        {"automatic bursts at a subnormal rate, worked-out count", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0,
+         true, 1.0 / 60.0, BurstSettings{tiny, 0, 50}},
+        {"automatic bursts of INT_MIN, manual bursts of INT_MIN", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true,
+         1.0 / 60.0, BurstSettings{0.75, INT_MIN, INT_MIN}},
+        {"manual bursts of INT_MAX", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0,
+         BurstSettings{0.75, 50, INT_MAX}},
+        {"manual bursts of 0, automatic bursts of 1", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1.0 / 60.0,
+         BurstSettings{0.75, 1, 0}},
         {"frames of no time", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 0.0},
         {"frames a million seconds long", [](Emitter&, GravityPoint&, ChargePoint&) {}, 0, true, 1e6},
         {"2D emitter with hostile z values, refused",
@@ -240,8 +240,7 @@ std::vector<Scenario> scenarios()
 }
 
 // One frame; the call log is cleared so that long runs do not pile it up.
-void runFrame(Emitter& emitter, ManualClock& clock, double seconds)
-{
+void runFrame(Emitter& emitter, ManualClock& clock, double seconds) {
     clock.advanceSeconds(seconds);
     emitter.GenerateParticles();
     fakegl::clearCalls();
@@ -252,8 +251,7 @@ protected:
     void SetUp() override { fakegl::reset(); }
 };
 
-void expectGLStateLeftAlone()
-{
+void expectGLStateLeftAlone() {
     EXPECT_FALSE(fakegl::insideBeginEnd());
     EXPECT_EQ(fakegl::attribStackDepth(), 0u);
     EXPECT_EQ(fakegl::clientAttribStackDepth(), 0u);
@@ -267,8 +265,7 @@ void expectGLStateLeftAlone()
     EXPECT_TRUE(errors.empty()) << errors.size() << " GL errors, the first from " << errors.front().call;
 }
 
-TEST_F(HostileRunTest, EveryScenarioBuildsRunsAndDrawsWithinItsPool)
-{
+TEST_F(HostileRunTest, EveryScenarioBuildsRunsAndDrawsWithinItsPool) {
     for (const Scenario& scenario : scenarios()) {
         SCOPED_TRACE(scenario.name);
         fakegl::reset();
@@ -316,8 +313,7 @@ TEST_F(HostileRunTest, EveryScenarioBuildsRunsAndDrawsWithinItsPool)
     }
 }
 
-long long countSamples(const Emitter& emitter)
-{
+long long countSamples(const Emitter& emitter) {
     long long samples = 0;
     for (const Vantrix::PathNode* node = emitter.pathHead; node; node = node->next) ++samples;
     return samples;
@@ -326,18 +322,21 @@ long long countSamples(const Emitter& emitter)
 // However long the life, the path holds at most kMaxPathSamples samples (the
 // first 100 s of the path) and a build says when it cut the path there; a
 // life longer than any int count of samples (set by hand past the setter) too.
-TEST_F(HostileRunTest, PathLineOfALongLifeIsCutAtItsBound)
-{
+TEST_F(HostileRunTest, PathLineOfALongLifeIsCutAtItsBound) {
     struct Row {
         double life;
         int code;
         long long samples;
     };
     const Row rows[] = {
-        {kInf, 1, Vantrix::kMaxPathSamples},  {DBL_MAX, 1, Vantrix::kMaxPathSamples},
-        {1e6, 1, Vantrix::kMaxPathSamples},   {3600.0, 1, Vantrix::kMaxPathSamples},
-        {100.0, 0, Vantrix::kMaxPathSamples}, {1.0, 0, 5000},
-        {kNaN, 0, 0},                         {-1.0, 0, 0},
+        {kInf, 1, Vantrix::kMaxPathSamples},
+        {DBL_MAX, 1, Vantrix::kMaxPathSamples},
+        {1e6, 1, Vantrix::kMaxPathSamples},
+        {3600.0, 1, Vantrix::kMaxPathSamples},
+        {100.0, 0, Vantrix::kMaxPathSamples},
+        {1.0, 0, 5000},
+        {kNaN, 0, 0},
+        {-1.0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(reliability::describe(row.life));
@@ -356,8 +355,7 @@ TEST_F(HostileRunTest, PathLineOfALongLifeIsCutAtItsBound)
 
 // A pool far larger than any scene, built and run for a few frames: the
 // records are all there and the emission fills the pool without passing it.
-TEST_F(HostileRunTest, LargePoolBuildsAndRuns)
-{
+TEST_F(HostileRunTest, LargePoolBuildsAndRuns) {
     constexpr int kLargePool = 200000;
     ManualClock clock;
     unsigned int texture = 1;
@@ -368,8 +366,7 @@ TEST_F(HostileRunTest, LargePoolBuildsAndRuns)
     Vantrix::Join(&emitter, &earth, nullptr);
     EXPECT_EQ(takeCensus(emitter).records, kLargePool);
 
-    for (int frame = 0; frame < 4; ++frame)
-        runFrame(emitter, clock, 1.0);  // a third of the pool per second
+    for (int frame = 0; frame < 4; ++frame) runFrame(emitter, clock, 1.0);  // a third of the pool per second
     const reliability::PoolCensus census = takeCensus(emitter);
     EXPECT_EQ(census.records, kLargePool);
     EXPECT_GT(census.active, kLargePool / 2);

@@ -35,8 +35,7 @@ struct RangeSetter {
     bool refusesNegative;  // with 2: a negative mass or radius means nothing
 };
 
-TEST(HostileSetterTest, ScalarRangesRefuseNonFiniteEndsAndMeaninglessNegativeOnes)
-{
+TEST(HostileSetterTest, ScalarRangesRefuseNonFiniteEndsAndMeaninglessNegativeOnes) {
     const std::vector<RangeSetter> setters = {
         {"SetParticleMass", [](Emitter& e, double a, double b) { return e.SetParticleMass(a, b); },
          [](const Emitter& e) { return e.particleMass; }, true},
@@ -53,8 +52,12 @@ TEST(HostileSetterTest, ScalarRangesRefuseNonFiniteEndsAndMeaninglessNegativeOne
                 Emitter emitter;
                 ASSERT_EQ(setter.set(emitter, 2.5, 0.5), 0);
                 EXPECT_EQ(valueFirst ? setter.set(emitter, value, 1.5) : setter.set(emitter, 1.5, value), code);
-                const double expected[2] = {code != 0 ? 2.5 : valueFirst ? value : 1.5,
-                                            code != 0 ? 0.5 : valueFirst ? 1.5 : value};
+                const double expected[2] = {code != 0    ? 2.5
+                                            : valueFirst ? value
+                                                         : 1.5,
+                                            code != 0    ? 0.5
+                                            : valueFirst ? 1.5
+                                                         : value};
                 EXPECT_SAME_BITS(setter.range(emitter)[0], expected[0]);
                 EXPECT_SAME_BITS(setter.range(emitter)[1], expected[1]);
             }
@@ -68,8 +71,7 @@ struct AxisSetter {
     std::function<const double (*(const Emitter&))[2]> ranges;
 };
 
-TEST(HostileSetterTest, AxisRangesRefuseNonFiniteValuesAndStoreTheRestAsGiven)
-{
+TEST(HostileSetterTest, AxisRangesRefuseNonFiniteValuesAndStoreTheRestAsGiven) {
     const std::vector<AxisSetter> setters = {
         {"SetParticleVelocity",
          [](Emitter& e, double a, double b, double c, double d, double f, double g) {
@@ -94,7 +96,7 @@ TEST(HostileSetterTest, AxisRangesRefuseNonFiniteValuesAndStoreTheRestAsGiven)
                 EXPECT_EQ(setter.set(emitter, 1.0, 1.0, 1.0, 1.0, -value, value), finite ? 0 : 1)
                     << "the z values of a 2D emitter are checked too";
                 EXPECT_EQ(setter.set(emitter, value, 1.0, 2.0, value, value, -value), finite ? 0 : 1);
-                const double (*ranges)[2] = setter.ranges(emitter);
+                const double(*ranges)[2] = setter.ranges(emitter);
                 const double z = mode == 2 ? 0.0 : 7.0;
                 EXPECT_SAME_BITS(ranges[0][0], finite ? value : 7.0);
                 EXPECT_SAME_BITS(ranges[0][1], finite ? 1.0 : 7.0);
@@ -107,8 +109,7 @@ TEST(HostileSetterTest, AxisRangesRefuseNonFiniteValuesAndStoreTheRestAsGiven)
     }
 }
 
-TEST(HostileSetterTest, SpawnBoxRefusesNonFiniteValuesAndNegativeEdges)
-{
+TEST(HostileSetterTest, SpawnBoxRefusesNonFiniteValuesAndNegativeEdges) {
     for (const auto& [name, value] : hostileDoubles()) {
         for (int mode : {1, 2}) {
             SCOPED_TRACE(std::string(name) + ", mode " + std::to_string(mode));
@@ -136,8 +137,7 @@ TEST(HostileSetterTest, SpawnBoxRefusesNonFiniteValuesAndNegativeEdges)
 
 // Codes 1 and 2 come first, as they did before non-finite values were
 // refused; 3 takes every NaN, infinity and end beyond the clock's reach.
-TEST(HostileSetterTest, LifeRangeRefusesEndsAtOrBelowZeroRatelessInfiniteLifeAndNonFiniteValues)
-{
+TEST(HostileSetterTest, LifeRangeRefusesEndsAtOrBelowZeroRatelessInfiniteLifeAndNonFiniteValues) {
     struct Row {
         double first, second, rate;
         int code;
@@ -147,9 +147,9 @@ TEST(HostileSetterTest, LifeRangeRefusesEndsAtOrBelowZeroRatelessInfiniteLifeAnd
     const Row rows[] = {
         {kNaN, kNaN, 0.0, 3, false},
         {kNaN, 2.0, kNaN, 3, false},
-        {2.0, 3.0, kNaN, 3, false},          // the rate of a finite life is checked too
+        {2.0, 3.0, kNaN, 3, false},  // the rate of a finite life is checked too
         {2.0, 3.0, -kInf, 3, false},
-        {2.0, 3.0, -5.0, 0, false},           // and otherwise not read
+        {2.0, 3.0, -5.0, 0, false},  // and otherwise not read
         {kInf, kInf, 0.0, 3, false},
         {DBL_MAX, DBL_MAX, 0.0, 3, false},
         {DBL_MIN, 1e300, 0.0, 3, false},
@@ -160,7 +160,7 @@ TEST(HostileSetterTest, LifeRangeRefusesEndsAtOrBelowZeroRatelessInfiniteLifeAnd
         {-DBL_MAX, 2.0, 0.0, 1, false},
         {-0.0, 2.0, 0.0, 1, false},
         {2.0, -1e-300, 0.0, 1, false},
-        {-1.0, 3.0, 0.0, 0, false},           // one end -1: stored, refused only at the build
+        {-1.0, 3.0, 0.0, 0, false},  // one end -1: stored, refused only at the build
         {-1.0, kNaN, 0.0, 3, false},
         {kNaN, -1.0, 0.0, 3, false},
         {-1.0, -kInf, 0.0, 3, false},
@@ -194,8 +194,7 @@ TEST(HostileSetterTest, LifeRangeRefusesEndsAtOrBelowZeroRatelessInfiniteLifeAnd
     }
 }
 
-TEST(HostileSetterTest, PoolSizeRefusesNegativeCounts)
-{
+TEST(HostileSetterTest, PoolSizeRefusesNegativeCounts) {
     for (int count : {INT_MIN, -200000, -1, 0, 1, 200000, INT_MAX}) {
         SCOPED_TRACE(count);
         Emitter emitter;
@@ -209,8 +208,7 @@ TEST(HostileSetterTest, PoolSizeRefusesNegativeCounts)
     }
 }
 
-TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTimeAndRefusesTimesBeyondTheClock)
-{
+TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTimeAndRefusesTimesBeyondTheClock) {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
         Emitter emitter;
@@ -223,8 +221,7 @@ TEST(HostileSetterTest, FadeTimeIsEnabledOnlyByAPositiveTimeAndRefusesTimesBeyon
     }
 }
 
-TEST(HostileSetterTest, ColorChangeTimeAcceptsOnlyPositiveTimesWithinTheClock)
-{
+TEST(HostileSetterTest, ColorChangeTimeAcceptsOnlyPositiveTimesWithinTheClock) {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
         Emitter emitter;
@@ -234,18 +231,17 @@ TEST(HostileSetterTest, ColorChangeTimeAcceptsOnlyPositiveTimesWithinTheClock)
     }
 }
 
-TEST(HostileSetterTest, ColorsRefuseNegativeComponentsWithoutARandomOneAndNonFiniteOnes)
-{
+TEST(HostileSetterTest, ColorsRefuseNegativeComponentsWithoutARandomOneAndNonFiniteOnes) {
     struct Row {
         double r, g, b;
         int code;        // of SetNextParticleColor
         int changeCode;  // of ChangeParticleColor
     };
     const Row rows[] = {
-        {kNaN, kNaN, kNaN, 2, 4},    {kInf, kInf, kInf, 2, 4},      {DBL_MAX, 0.0, 1e300, 0, 0},
-        {-kInf, 0.0, 0.0, 1, 1},     {0.0, 0.0, -DBL_MAX, 1, 1},    {-0.0, -0.0, -0.0, 0, 0},
-        {-1e-300, 0.5, 0.5, 1, 1},   {-kInf, -1.0, kNaN, 2, 4},     {-1.0, -DBL_MAX, -kInf, 2, 4},
-        {0.5, kNaN, 0.5, 2, 4},      {-1.0, -DBL_MAX, -5.0, 0, 0},
+        {kNaN, kNaN, kNaN, 2, 4},  {kInf, kInf, kInf, 2, 4},     {DBL_MAX, 0.0, 1e300, 0, 0},
+        {-kInf, 0.0, 0.0, 1, 1},   {0.0, 0.0, -DBL_MAX, 1, 1},   {-0.0, -0.0, -0.0, 0, 0},
+        {-1e-300, 0.5, 0.5, 1, 1}, {-kInf, -1.0, kNaN, 2, 4},    {-1.0, -DBL_MAX, -kInf, 2, 4},
+        {0.5, kNaN, 0.5, 2, 4},    {-1.0, -DBL_MAX, -5.0, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(describe(row.r) + ", " + describe(row.g) + ", " + describe(row.b));
@@ -273,8 +269,7 @@ TEST(HostileSetterTest, ColorsRefuseNegativeComponentsWithoutARandomOneAndNonFin
     }
 }
 
-TEST(HostileSetterTest, ChangeParticleColorRefusesIndicesOutsideTheSequence)
-{
+TEST(HostileSetterTest, ChangeParticleColorRefusesIndicesOutsideTheSequence) {
     Emitter emitter;
     emitter.SetNextParticleColor(0.1, 0.2, 0.3, false);
     EXPECT_EQ(emitter.ChangeParticleColor(INT_MIN, 0.5, 0.5, 0.5, false), 2);
@@ -285,8 +280,7 @@ TEST(HostileSetterTest, ChangeParticleColorRefusesIndicesOutsideTheSequence)
     EXPECT_EQ(emitter.colorCount, 1);
 }
 
-TEST(HostileSetterTest, SetParticleColorRefusesNonFiniteComponentsAndStoresTheRest)
-{
+TEST(HostileSetterTest, SetParticleColorRefusesNonFiniteComponentsAndStoresTheRest) {
     for (const auto& [name, value] : hostileDoubles()) {
         SCOPED_TRACE(name);
         const bool finite = std::isfinite(value);
@@ -317,20 +311,22 @@ struct BurstState {
     double autoBurstInterval;
 
     explicit BurstState(const Emitter& e)
-        : autoBurst(e.autoBurst), manualBurstMode(e.manualBurstMode), burstRequested(e.burstRequested),
-          autoBurstCount(e.autoBurstCount), manualBurstCount(e.manualBurstCount),
+        : autoBurst(e.autoBurst),
+          manualBurstMode(e.manualBurstMode),
+          burstRequested(e.burstRequested),
+          autoBurstCount(e.autoBurstCount),
+          manualBurstCount(e.manualBurstCount),
           autoBurstInterval(e.autoBurstInterval) {}
     bool operator==(const BurstState& o) const {
-        return autoBurst == o.autoBurst && manualBurstMode == o.manualBurstMode &&
-               burstRequested == o.burstRequested && autoBurstCount == o.autoBurstCount &&
-               manualBurstCount == o.manualBurstCount && sameBits(autoBurstInterval, o.autoBurstInterval);
+        return autoBurst == o.autoBurst && manualBurstMode == o.manualBurstMode && burstRequested == o.burstRequested &&
+               autoBurstCount == o.autoBurstCount && manualBurstCount == o.manualBurstCount &&
+               sameBits(autoBurstInterval, o.autoBurstInterval);
     }
 };
 
 // A finite rate above 0 and a count from 0 up to the pool are taken as
 // given; a count of 0 is worked out from the pool and the mean life.
-TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZeroToThePool)
-{
+TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZeroToThePool) {
     struct Row {
         double rate;
         int count;
@@ -338,9 +334,8 @@ TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZero
         double interval;
     };
     const Row rows[] = {
-        {DBL_MAX, 100, 100, 1.0 / DBL_MAX},         {DBL_MAX, 0, 0, 1.0 / DBL_MAX},
-        {1e-300, 0, 0, 1.0 / 1e-300},               {1e-300, 1, 1, 1.0 / 1e-300},
-        {0.75, 0, 66, 1.0 / 0.75},
+        {DBL_MAX, 100, 100, 1.0 / DBL_MAX}, {DBL_MAX, 0, 0, 1.0 / DBL_MAX}, {1e-300, 0, 0, 1.0 / 1e-300},
+        {1e-300, 1, 1, 1.0 / 1e-300},       {0.75, 0, 66, 1.0 / 0.75},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("EnableAutoBurst(" + describe(row.rate) + ", " + std::to_string(row.count) + ")");
@@ -365,16 +360,15 @@ TEST(HostileSetterTest, AutomaticBurstsTakeAnyFinitePositiveRateAndCountFromZero
 // each is refused with 3 and changes nothing, whether automatic bursts are
 // off or already on (where an accepted call would replace the count). Manual
 // bursts on still answer 1 first.
-TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkNegativeCountsAndBurstsBeyondThePool)
-{
+TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkNegativeCountsAndBurstsBeyondThePool) {
     struct Row {
         double rate;
         int count;
     };
     const Row rows[] = {
-        {kNaN, 50}, {kNaN, 0}, {-kNaN, 50}, {kInf, 50}, {kInf, 0}, {-kInf, 50}, {0.0, 0}, {0.0, 50},
-        {-0.0, 7}, {-1.0, 50}, {-1.0, 0}, {-DBL_MAX, 1}, {0.75, -1}, {0.75, INT_MIN}, {kNaN, -1},
-        {0.75, 101}, {0.75, INT_MAX}, {0.25, 0},  // 0.25 a second over a mean life of 2 s: 200 a burst
+        {kNaN, 50}, {kNaN, 0},   {-kNaN, 50},     {kInf, 50}, {kInf, 0},     {-kInf, 50}, {0.0, 0},
+        {0.0, 50},  {-0.0, 7},   {-1.0, 50},      {-1.0, 0},  {-DBL_MAX, 1}, {0.75, -1},  {0.75, INT_MIN},
+        {kNaN, -1}, {0.75, 101}, {0.75, INT_MAX}, {0.25, 0},  // 0.25 a second over a mean life of 2 s: 200 a burst
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("EnableAutoBurst(" + describe(row.rate) + ", " + std::to_string(row.count) + ")");
@@ -404,8 +398,7 @@ TEST(HostileSetterTest, AutomaticBurstsRefuseRatesThatCannotWorkNegativeCountsAn
 // Counts from 0 up are taken; a negative one is refused with 3, nothing
 // changed, after the 1 for automatic bursts on and before the 2 for manual
 // bursts already on.
-TEST(HostileSetterTest, ManualBurstsTakeCountsFromZeroAndRefuseNegativeOnes)
-{
+TEST(HostileSetterTest, ManualBurstsTakeCountsFromZeroAndRefuseNegativeOnes) {
     for (int count : {INT_MIN, -1, 0, 1, INT_MAX}) {
         SCOPED_TRACE(count);
         const bool accepted = count >= 0;
@@ -435,8 +428,7 @@ TEST(HostileSetterTest, ManualBurstsTakeCountsFromZeroAndRefuseNegativeOnes)
     }
 }
 
-TEST(HostileSetterTest, ForcePointsRefuseNonFinitePositionsAndStoreTheRest)
-{
+TEST(HostileSetterTest, ForcePointsRefuseNonFinitePositionsAndStoreTheRest) {
     constexpr float fNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float fInf = std::numeric_limits<float>::infinity();
     for (int mode : {INT_MIN, 1, 2, INT_MAX}) {
@@ -460,8 +452,7 @@ TEST(HostileSetterTest, ForcePointsRefuseNonFinitePositionsAndStoreTheRest)
     }
 }
 
-TEST(HostileSetterTest, EmittersOfAnyModeOtherThanTwoAre3D)
-{
+TEST(HostileSetterTest, EmittersOfAnyModeOtherThanTwoAre3D) {
     for (int mode : {INT_MIN, -1, 0, 1, 3, INT_MAX}) {
         SCOPED_TRACE(mode);
         EXPECT_FALSE(Emitter(mode).is2D);

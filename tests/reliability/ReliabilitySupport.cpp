@@ -9,8 +9,7 @@
 
 namespace reliability {
 
-std::vector<NamedDouble> hostileDoubles()
-{
+std::vector<NamedDouble> hostileDoubles() {
     constexpr double inf = std::numeric_limits<double>::infinity();
     return {
         {"NaN", std::numeric_limits<double>::quiet_NaN()},
@@ -29,16 +28,14 @@ std::vector<NamedDouble> hostileDoubles()
     };
 }
 
-std::string describe(double value)
-{
+std::string describe(double value) {
     std::ostringstream out;
     out.precision(17);
     out << value;
     return out.str();
 }
 
-int configureDemoEmitter(Vantrix::Emitter& emitter, unsigned int* textureName, int particles)
-{
+int configureDemoEmitter(Vantrix::Emitter& emitter, unsigned int* textureName, int particles) {
     ConfigureFountain(emitter, particles, textureName);
     const int built = emitter.BuildParticles();
     emitter.ActivateEmitter();
@@ -49,50 +46,39 @@ void configureEarth(Vantrix::GravityPoint& earth) { ConfigureEarth(earth); }
 
 namespace {
 
-bool isFinite(const double values[3])
-{
+bool isFinite(const double values[3]) {
     return std::isfinite(values[0]) && std::isfinite(values[1]) && std::isfinite(values[2]);
 }
 
 }  // namespace
 
-PoolCensus takeCensus(const Vantrix::Emitter& emitter)
-{
+PoolCensus takeCensus(const Vantrix::Emitter& emitter) {
     PoolCensus census;
     for (const Vantrix::Emitter::Particles* p = emitter.particleHead; p; p = p->next) {
         ++census.records;
-        if (p->active)
-            ++census.active;
-        if (!isFinite(p->position) || !isFinite(p->velocity))
-            ++census.nonFinite;
+        if (p->active) ++census.active;
+        if (!isFinite(p->position) || !isFinite(p->velocity)) ++census.nonFinite;
     }
     return census;
 }
 
 ModeCycle::ModeCycle(Vantrix::Emitter& emitter, Vantrix::GravityPoint& gravity, Vantrix::ChargePoint& charge,
                      long period, BurstSettings bursts)
-    : emitter_(emitter), gravity_(gravity), charge_(charge), period_(period > 0 ? period : 1), bursts_(bursts)
-{
-}
+    : emitter_(emitter), gravity_(gravity), charge_(charge), period_(period > 0 ? period : 1), bursts_(bursts) {}
 
-void ModeCycle::beforeFrame(long frame)
-{
+void ModeCycle::beforeFrame(long frame) {
     const int phase = static_cast<int>((frame / period_) % kPhases);
     const long intoPhase = frame % period_;
-    if (intoPhase == 0)
-        enterPhase(phase);
+    if (intoPhase == 0) enterPhase(phase);
     const long requestEvery = period_ >= 4 ? period_ / 4 : 1;
-    if (phase == 3 && intoPhase % requestEvery == requestEvery - 1)
-        emitter_.manualBurst();
+    if (phase == 3 && intoPhase % requestEvery == requestEvery - 1) emitter_.manualBurst();
 }
 
-void ModeCycle::enterPhase(int phase)
-{
+void ModeCycle::enterPhase(int phase) {
     switch (phase) {
     case 0:
         switchDeveloperVisuals(false);
-        for (int i = 0; i < 3; ++i)
-            emitter_.ChangeParticleColor(i, -1.0, -1.0, -1.0, true);
+        for (int i = 0; i < 3; ++i) emitter_.ChangeParticleColor(i, -1.0, -1.0, -1.0, true);
         break;
     case 1: emitter_.EnableAutoBurst(bursts_.autoRate, bursts_.autoCount); break;
     case 2: emitter_.DisableAutoBurst(); break;
@@ -107,8 +93,7 @@ void ModeCycle::enterPhase(int phase)
     }
 }
 
-void ModeCycle::switchDeveloperVisuals(bool on)
-{
+void ModeCycle::switchDeveloperVisuals(bool on) {
     if (on) {
         Vantrix::EnableDevModeVelAccel(&emitter_);
         Vantrix::EnableDevModeForce(&gravity_);
@@ -120,13 +105,11 @@ void ModeCycle::switchDeveloperVisuals(bool on)
     }
 }
 
-long residentKilobytes()
-{
+long residentKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return -1;
 }

@@ -58,8 +58,8 @@ struct BurstSettings {
 // on (d, v, g, c). The results of the calls are ignored, as the demo does.
 class ModeCycle {
 public:
-    ModeCycle(Vantrix::Emitter& emitter, Vantrix::GravityPoint& gravity, Vantrix::ChargePoint& charge,
-              long period, BurstSettings bursts = {});
+    ModeCycle(Vantrix::Emitter& emitter, Vantrix::GravityPoint& gravity, Vantrix::ChargePoint& charge, long period,
+              BurstSettings bursts = {});
     // Call before frame number `frame` (from 0).
     void beforeFrame(long frame);
     static constexpr int kPhases = 8;

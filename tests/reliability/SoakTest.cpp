@@ -32,14 +32,12 @@ constexpr long kWarmUpFrames = kPhaseFrames * ModeCycle::kPhases;
 constexpr long kResidentMarginKilobytes = 4096;
 
 // VANTRIX_SOAK_FRAMES shortens (or lengthens) the run, for a quick look.
-long soakFrames()
-{
+long soakFrames() {
     const char* frames = std::getenv("VANTRIX_SOAK_FRAMES");
     return frames != nullptr && std::atol(frames) > 0 ? std::atol(frames) : 20000;
 }
 
-void soak(int particles)
-{
+void soak(int particles) {
     soakgl::reset();
     ManualClock clock;
     unsigned int texture = 1;
@@ -65,10 +63,8 @@ void soak(int particles)
         ASSERT_EQ(census.records, particles) << "frame " << frame;
         ASSERT_LE(census.active, particles) << "frame " << frame;
         ASSERT_EQ(census.nonFinite, 0) << "frame " << frame;
-        if (census.active > mostActive)
-            mostActive = census.active;
-        if (frame + 1 == kWarmUpFrames)
-            residentAfterWarmUp = reliability::residentKilobytes();
+        if (census.active > mostActive) mostActive = census.active;
+        if (frame + 1 == kWarmUpFrames) residentAfterWarmUp = reliability::residentKilobytes();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const long residentAtEnd = reliability::residentKilobytes();

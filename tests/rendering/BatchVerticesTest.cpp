@@ -14,27 +14,31 @@
 
 namespace {
 
+using rendering_test::buildLooks;
+using rendering_test::Particle;
+using rendering_test::ParticleLook;
+using rendering_test::records;
 using Vantrix::detail::countGroups;
 using Vantrix::detail::GroupCounts;
 using Vantrix::detail::RunSettings;
 using Vantrix::detail::VertexTarget;
 using Vantrix::detail::writeVertices;
-using rendering_test::buildLooks;
-using rendering_test::Particle;
-using rendering_test::ParticleLook;
-using rendering_test::records;
 
 struct Arrays {
     explicit Arrays(std::size_t particles, bool is2D)
-        : is2D(is2D), quadVertices(4 * Vantrix::detail::quadsPerParticle(is2D)),
-          pointPositions(particles * 3, -1), pointColors(particles * 4, -1),
-          texturedPositions(particles * quadVertices * 3, -1), texturedColors(particles * quadVertices * 4, -1),
-          plainPositions(particles * quadVertices * 3, -1), plainColors(particles * quadVertices * 4, -1),
+        : is2D(is2D),
+          quadVertices(4 * Vantrix::detail::quadsPerParticle(is2D)),
+          pointPositions(particles * 3, -1),
+          pointColors(particles * 4, -1),
+          texturedPositions(particles * quadVertices * 3, -1),
+          texturedColors(particles * quadVertices * 4, -1),
+          plainPositions(particles * quadVertices * 3, -1),
+          plainColors(particles * quadVertices * 4, -1),
           linePositions(particles * 12, -1) {}
 
     // The target for a run that starts after `before` particles of each group.
     VertexTarget at(const GroupCounts& before) {
-        const VertexTarget start{pointPositions.data(), pointColors.data(), texturedPositions.data(),
+        const VertexTarget start{pointPositions.data(), pointColors.data(),    texturedPositions.data(),
                                  texturedColors.data(), plainPositions.data(), plainColors.data(),
                                  linePositions.data()};
         return Vantrix::detail::advanced(start, before, is2D);
@@ -43,14 +47,13 @@ struct Arrays {
     bool operator==(const Arrays& o) const {
         return pointPositions == o.pointPositions && pointColors == o.pointColors &&
                texturedPositions == o.texturedPositions && texturedColors == o.texturedColors &&
-               plainPositions == o.plainPositions && plainColors == o.plainColors &&
-               linePositions == o.linePositions;
+               plainPositions == o.plainPositions && plainColors == o.plainColors && linePositions == o.linePositions;
     }
 
     bool is2D;
     std::size_t quadVertices;
-    std::vector<float> pointPositions, pointColors, texturedPositions, texturedColors, plainPositions,
-        plainColors, linePositions;
+    std::vector<float> pointPositions, pointColors, texturedPositions, texturedColors, plainPositions, plainColors,
+        linePositions;
 };
 
 GroupCounts plus(GroupCounts a, const GroupCounts& b) {
@@ -91,7 +94,8 @@ TEST(BatchVertices, RunsWrittenApartGiveTheArraysOfOneWholeWrite) {
             const std::size_t cuts[] = {0, 7, 16, pool.size()};
             GroupCounts before[3];
             for (int r = 1; r < 3; ++r) {
-                before[r] = plus(before[r - 1], countGroups(pool.data() + cuts[r - 1], cuts[r] - cuts[r - 1], settings).counts);
+                before[r] =
+                    plus(before[r - 1], countGroups(pool.data() + cuts[r - 1], cuts[r] - cuts[r - 1], settings).counts);
             }
             Arrays runs(pool.size(), is2D);
             for (int r = 2; r >= 0; --r) {

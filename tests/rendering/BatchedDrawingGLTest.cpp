@@ -25,11 +25,11 @@ using rendering_test::ParticleLook;
 // colours, and velocity and acceleration lines of all directions.
 std::vector<ParticleLook> scene(const std::vector<int>& shapes, int count, unsigned seed, bool opaque = false) {
     std::mt19937 random(seed);
-    std::uniform_real_distribution<double> position(-4.0, 68.0), radius(0.1, 6.0), unit(0.0, 1.0),
-        vector(-20.0, 20.0);
+    std::uniform_real_distribution<double> position(-4.0, 68.0), radius(0.1, 6.0), unit(0.0, 1.0), vector(-20.0, 20.0);
     std::vector<ParticleLook> looks;
     for (int i = 0; i < count; ++i) {
-        ParticleLook look{shapes[i % shapes.size()], {position(random), position(random), unit(random) * 8 - 4},
+        ParticleLook look{shapes[i % shapes.size()],
+                          {position(random), position(random), unit(random) * 8 - 4},
                           radius(random),
                           {unit(random), unit(random), unit(random), opaque ? 1.0 : 0.2 + 0.8 * unit(random)}};
         look.velocity = {vector(random), vector(random), vector(random)};
@@ -48,9 +48,9 @@ protected:
         // texture coordinates changes pixels.
         std::vector<unsigned char> texels;
         for (int i = 0; i < 16; ++i) {
-            texels.insert(texels.end(), {static_cast<unsigned char>(40 + 13 * i),
-                                         static_cast<unsigned char>(250 - 11 * i),
-                                         static_cast<unsigned char>(i % 2 ? 220 : 30), 200});
+            texels.insert(texels.end(),
+                          {static_cast<unsigned char>(40 + 13 * i), static_cast<unsigned char>(250 - 11 * i),
+                           static_cast<unsigned char>(i % 2 ? 220 : 30), 200});
         }
         glGenTextures(1, &texture_);
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -112,9 +112,12 @@ struct OneShapeCase {
 
 TEST_F(BatchedDrawingGLTest, OneShapePoolDrawsTheImmediateImagePixelForPixel) {
     const OneShapeCase cases[] = {
-        {"points 2D", 1, true, false},         {"points 3D", 1, false, false},
-        {"textured quads 2D", 2, true, false}, {"textured quads 3D", 2, false, false},
-        {"plain quads 2D", 3, true, false},    {"plain quads 3D", 3, false, false},
+        {"points 2D", 1, true, false},
+        {"points 3D", 1, false, false},
+        {"textured quads 2D", 2, true, false},
+        {"textured quads 3D", 2, false, false},
+        {"plain quads 2D", 3, true, false},
+        {"plain quads 3D", 3, false, false},
         {"developer lines, opaque particles", 0, false, true},
     };
     for (const OneShapeCase& c : cases) {

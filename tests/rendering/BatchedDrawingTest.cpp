@@ -187,16 +187,15 @@ TEST_F(BatchedDrawingTest, EachShapeDrawsItsGroupInOneCallStream) {
                      {{"glPointSize", {1}}, {"glDisable", {GL_POINT_SMOOTH}}}});
     };
     const auto textured = [](double vertices) {
-        return join({{{"glGetDoublev", {GL_TEXTURE_2D}},
-                      {"glEnable", {GL_TEXTURE_2D}},
-                      {"glPushAttrib", {GL_TEXTURE_BIT}},
-                      {"glBindTexture", {GL_TEXTURE_2D, 9}},
-                      {"glEnableClientState", {GL_TEXTURE_COORD_ARRAY}},
-                      {"glTexCoordPointer", {2, GL_FLOAT, 0}}},
-                     arrays(GL_QUADS, vertices),
-                     {{"glDisableClientState", {GL_TEXTURE_COORD_ARRAY}},
-                      {"glPopAttrib"},
-                      {"glDisable", {GL_TEXTURE_2D}}}});
+        return join(
+            {{{"glGetDoublev", {GL_TEXTURE_2D}},
+              {"glEnable", {GL_TEXTURE_2D}},
+              {"glPushAttrib", {GL_TEXTURE_BIT}},
+              {"glBindTexture", {GL_TEXTURE_2D, 9}},
+              {"glEnableClientState", {GL_TEXTURE_COORD_ARRAY}},
+              {"glTexCoordPointer", {2, GL_FLOAT, 0}}},
+             arrays(GL_QUADS, vertices),
+             {{"glDisableClientState", {GL_TEXTURE_COORD_ARRAY}}, {"glPopAttrib"}, {"glDisable", {GL_TEXTURE_2D}}}});
     };
     // Three particles: 4 vertices a quad, three quads a particle in 3D.
     const StreamCase cases[] = {
@@ -261,8 +260,8 @@ TEST_F(BatchedDrawingTest, CallersStateAndClientArraysAreRestored) {
     struct StateCase {
         bool blend, depth, smooth, texture;
     };
-    const StateCase cases[] = {{false, false, false, false}, {true, true, true, true}, {true, false, true, false},
-                               {false, true, false, true}};
+    const StateCase cases[] = {
+        {false, false, false, false}, {true, true, true, true}, {true, false, true, false}, {false, true, false, true}};
     for (const StateCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "blend " << c.blend << " depth " << c.depth << " smooth " << c.smooth
                                           << " texture " << c.texture);
@@ -417,7 +416,9 @@ protected:
         std::vector<ParticleLook> looks;
         for (int i = 0; i < count; ++i) {
             const double z = is2D ? 0.0 : 0.3 - i / 700.0;
-            ParticleLook look{i % 7 == 5 ? 0 : 1 + i % 3, {i / 300.0, 0.011 * i, z}, 0.2 + (i % 10) / 10.0,
+            ParticleLook look{i % 7 == 5 ? 0 : 1 + i % 3,
+                              {i / 300.0, 0.011 * i, z},
+                              0.2 + (i % 10) / 10.0,
                               {(i % 9) / 9.0, 1 - (i % 11) / 11.0, 0.3, 0.1 + (i % 8) / 10.0}};
             look.velocity = {(i % 5) * 0.7, -1.3, is2D ? 0.0 : 0.9};
             look.acceleration = {0.1, -9.81, is2D ? 0.0 : (i % 4) / 3.0};

@@ -78,7 +78,10 @@ TEST_F(BlendAndOrderGLTest, CallersBlendingIsPutBack) {
             emitter.SetDrawMode(mode);
             ASSERT_EQ(emitter.SetBlendMode(Vantrix::kBlendAdditive), 0);
             glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ZERO);
-            if (row.blendOn) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+            if (row.blendOn)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
             drawAndRead(emitter, 32, 32);
             GLint src = 0, dst = 0;
             glGetIntegerv(GL_BLEND_SRC, &src);

@@ -22,8 +22,8 @@ constexpr int kSectors = 16;
 bool lit(const realgl::Rgba& pixel) { return pixel.r != 0 || pixel.g != 0 || pixel.b != 0; }
 
 struct LitPixels {
-    double nearest = 1e9;             // distance of the nearest lit pixel's centre from the emitter
-    double farthest = 0.0;            // and of the farthest
+    double nearest = 1e9;   // distance of the nearest lit pixel's centre from the emitter
+    double farthest = 0.0;  // and of the farthest
     // Of kSectors equal turns about the emitter, those with a lit pixel at
     // least kReach - 3 away.
     int sectorsReachedNearRim = 0;
@@ -33,7 +33,7 @@ struct BurstCase {
     const char* name;
     int mode;
     std::function<void(Vantrix::Emitter&)> velocity;
-    bool ring;  // nothing lit well inside kReach
+    bool ring;    // nothing lit well inside kReach
     bool square;  // corners lit well beyond kReach
 };
 
@@ -84,8 +84,8 @@ protected:
 
 TEST_F(BurstShapeGLTest, SphereBurstLightsARingNotASquare) {
     const BurstCase cases[] = {
-        {"2D sphere: a ring", 2, [](Vantrix::Emitter& e) { ASSERT_EQ(e.SetVelocitySphere(kReach, kReach), 0); },
-         true, false},
+        {"2D sphere: a ring", 2, [](Vantrix::Emitter& e) { ASSERT_EQ(e.SetVelocitySphere(kReach, kReach), 0); }, true,
+         false},
         {"3D sphere: a disc seen face-on", 1,
          [](Vantrix::Emitter& e) { ASSERT_EQ(e.SetVelocitySphere(kReach, kReach), 0); }, false, false},
         {"per-axis ranges: a square", 2,

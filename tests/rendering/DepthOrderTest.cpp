@@ -36,7 +36,8 @@ TEST(DepthOrderTest, StableFarthestFirstForAnyFiniteDepth) {
     std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
     std::uniform_int_distribution<int> exponent(-30, 30);
     std::vector<float> many;
-    for (int i = 0; i < 3000; ++i) many.push_back(i % 7 == 0 && i > 0 ? many[i / 2] : std::ldexp(mantissa(rng), exponent(rng)));
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(i % 7 == 0 && i > 0 ? many[i / 2] : std::ldexp(mantissa(rng), exponent(rng)));
     const struct {
         const char* name;
         std::vector<float> depths;

@@ -22,9 +22,7 @@ std::vector<std::string> strings(const Stream& stream) {
 }
 
 Stream markerStream(const Corners& corners) {
-    Stream out = {{"glPolygonMode", {GL_FRONT_AND_BACK, GL_LINE}},
-                  {"glColor3f", {1, 1, 1}},
-                  {"glBegin", {GL_QUADS}}};
+    Stream out = {{"glPolygonMode", {GL_FRONT_AND_BACK, GL_LINE}}, {"glColor3f", {1, 1, 1}}, {"glBegin", {GL_QUADS}}};
     for (const std::vector<double>& v : corners) out.push_back({"glVertex3d", v});
     out.push_back({"glEnd"});
     out.push_back({"glPolygonMode", {GL_FRONT_AND_BACK, GL_FILL}});
@@ -48,12 +46,12 @@ protected:
 TEST_F(EmitterMarkerTest, DrawsTheSpawnBoxFacesInOrder) {
     // Centre (0, 0, -10), extents (2, 4, 6): lo = (-1, -2, -13), hi = (1, 2, -7).
     const Corners box = {
-        {-1, -2, -7},  {-1, 2, -7},   {1, 2, -7},   {1, -2, -7},    // front, z = hi.z
-        {-1, -2, -7},  {-1, -2, -13}, {-1, 2, -13}, {-1, 2, -7},    // left, x = lo.x
-        {1, -2, -7},   {1, -2, -13},  {1, 2, -13},  {1, 2, -7},     // right, x = hi.x
-        {-1, -2, -13}, {-1, 2, -13},  {1, 2, -13},  {1, -2, -13},   // back, z = lo.z
-        {-1, 2, -7},   {-1, 2, -13},  {1, 2, -13},  {1, 2, -7},     // top, y = hi.y
-        {-1, -2, -7},  {-1, -2, -13}, {1, -2, -13}, {1, -2, -7},    // bottom, y = lo.y
+        {-1, -2, -7},  {-1, 2, -7},   {1, 2, -7},   {1, -2, -7},   // front, z = hi.z
+        {-1, -2, -7},  {-1, -2, -13}, {-1, 2, -13}, {-1, 2, -7},   // left, x = lo.x
+        {1, -2, -7},   {1, -2, -13},  {1, 2, -13},  {1, 2, -7},    // right, x = hi.x
+        {-1, -2, -13}, {-1, 2, -13},  {1, 2, -13},  {1, -2, -13},  // back, z = lo.z
+        {-1, 2, -7},   {-1, 2, -13},  {1, 2, -13},  {1, 2, -7},    // top, y = hi.y
+        {-1, -2, -7},  {-1, -2, -13}, {1, -2, -13}, {1, -2, -7},   // bottom, y = lo.y
     };
     const Corners pointSource(24, std::vector<double>{3, -4, 5});
     // A 2D emitter keeps no z extent: its one face lies in the plane of the centre.
@@ -73,8 +71,7 @@ TEST_F(EmitterMarkerTest, DrawsTheSpawnBoxFacesInOrder) {
         SCOPED_TRACE(k.name);
         fakegl::reset();
         Vantrix::Emitter emitter(k.mode);
-        ASSERT_EQ(emitter.CreateEmitter(k.centre[0], k.centre[1], k.centre[2], k.size[0], k.size[1], k.size[2]),
-                  0);
+        ASSERT_EQ(emitter.CreateEmitter(k.centre[0], k.centre[1], k.centre[2], k.size[0], k.size[1], k.size[2]), 0);
 
         EXPECT_EQ(emitter.DrawEmitter(true), 0);
 

@@ -57,8 +57,7 @@ protected:
         pool[7]->active = false;
     }
 
-    std::vector<ParticleInstance> copy(int shape, int capacity, int* count, int* code,
-                                       const double* eye = nullptr) {
+    std::vector<ParticleInstance> copy(int shape, int capacity, int* count, int* code, const double* eye = nullptr) {
         std::vector<ParticleInstance> out(static_cast<std::size_t>(capacity) + 2, sentinel());
         *code = emitter.CopyParticles(shape, out.data(), capacity, count, eye);
         return out;

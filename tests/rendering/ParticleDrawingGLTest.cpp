@@ -81,8 +81,8 @@ TEST_F(ParticleDrawingGLTest, PointLightsItsPixelInItsColor) {
 
 struct PointSizeCase {
     float size;
-    int reach;     // pixels from the centre that must be lit
-    int beyond;    // pixels from the centre that must stay dark
+    int reach;   // pixels from the centre that must be lit
+    int beyond;  // pixels from the centre that must stay dark
 };
 
 TEST_F(ParticleDrawingGLTest, PointIsDrawnAtTheEmitterPointSize) {
@@ -148,8 +148,8 @@ TEST_F(ParticleDrawingGLTest, PlainQuadCoversItsSquare) {
 // at its upper-right one, so a 2 x 2 texture shows the right way up.
 TEST_F(ParticleDrawingGLTest, TexturedQuadShowsTheTextureTheRightWayUp) {
     const unsigned char texels[] = {
-        255, 0,   0,   255, /* (0, 0) */ 0,   255, 0,   255, /* (1, 0) */
-        0,   0,   255, 255, /* (0, 1) */ 255, 255, 255, 255, /* (1, 1) */
+        255, 0, 0,   255, /* (0, 0) */ 0,   255, 0,   255, /* (1, 0) */
+        0,   0, 255, 255, /* (0, 1) */ 255, 255, 255, 255, /* (1, 1) */
     };
     GLuint texture = 0;
     glGenTextures(1, &texture);

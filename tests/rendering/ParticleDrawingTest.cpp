@@ -85,10 +85,16 @@ Stream point(const std::vector<double>& at, double size) {
 
 Stream vectorLines(const std::vector<double>& from, const std::vector<double>& velocityEnd,
                    const std::vector<double>& accelerationEnd) {
-    return {{"glColor3f", {1, 0, 0}}, {"glBegin", {GL_LINES}}, {"glVertex3d", from},
-            {"glVertex3d", velocityEnd}, {"glEnd"},
-            {"glColor3f", {0, 1, 0}}, {"glBegin", {GL_LINES}}, {"glVertex3d", from},
-            {"glVertex3d", accelerationEnd}, {"glEnd"}};
+    return {{"glColor3f", {1, 0, 0}},
+            {"glBegin", {GL_LINES}},
+            {"glVertex3d", from},
+            {"glVertex3d", velocityEnd},
+            {"glEnd"},
+            {"glColor3f", {0, 1, 0}},
+            {"glBegin", {GL_LINES}},
+            {"glVertex3d", from},
+            {"glVertex3d", accelerationEnd},
+            {"glEnd"}};
 }
 
 class ParticleDrawingTest : public ::testing::Test {
@@ -123,8 +129,8 @@ TEST_F(ParticleDrawingTest, EachShapeDrawsItsExactCallStream) {
         {"point 2D", 2, 1, false, join({kColor, point(at2D, 1)})},
         {"textured 2D: strip A only", 2, 2, false, join({kColor, texturedWrap(9, strip(kStripA2D, true))})},
         {"textured 3D: strips A, B, C", 1, 2, false,
-         join({kColor, texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true),
-                                              strip(kStripC3D, true)}))})},
+         join({kColor,
+               texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true), strip(kStripC3D, true)}))})},
         {"plain 2D: strip A only", 2, 3, false, join({kColor, strip(kStripA2D, false)})},
         {"plain 3D: strips A, B, C", 1, 3, false,
          join({kColor, strip(kStripA3D, false), strip(kStripB3D, false), strip(kStripC3D, false)})},
@@ -132,12 +138,10 @@ TEST_F(ParticleDrawingTest, EachShapeDrawsItsExactCallStream) {
         {"unknown type 4: colour only", 1, 4, false, kColor},
         {"negative type: colour only", 1, -1, false, kColor},
         {"type 0 in developer mode: lines still drawn", 1, 0, true, join({kColor, lines3D})},
-        {"point in developer mode: lines after the point", 1, 1, true,
-         join({kColor, point(at3D, 1), lines3D})},
+        {"point in developer mode: lines after the point", 1, 1, true, join({kColor, point(at3D, 1), lines3D})},
         {"plain 2D in developer mode", 2, 3, true, join({kColor, strip(kStripA2D, false), lines2D})},
         {"textured 3D in developer mode", 1, 2, true,
-         join({kColor,
-               texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true), strip(kStripC3D, true)})),
+         join({kColor, texturedWrap(9, join({strip(kStripA3D, true), strip(kStripB3D, true), strip(kStripC3D, true)})),
                lines3D})},
     };
     for (const ShapeCase& c : cases) {
@@ -286,8 +290,8 @@ TEST_F(ParticleDrawingTest, PointsUseTheEmitterSizeAndRestoreTheCallersSizeEachT
                       {"glPointSize", {2.5}}};
     };
     EXPECT_EQ(fakegl::callStrings(),
-              strings(join({kEntry, kColor, onePoint({1, 2, 3}), {{"glColor4d", {1, 0, 0, 1}}},
-                            onePoint({-4, 5, -6}), kExit})));
+              strings(join(
+                  {kEntry, kColor, onePoint({1, 2, 3}), {{"glColor4d", {1, 0, 0, 1}}}, onePoint({-4, 5, -6}), kExit})));
     EXPECT_FLOAT_EQ(fakegl::pointSize(), 2.5f);
     EXPECT_TRUE(fakegl::isEnabled(GL_POINT_SMOOTH));
 }
@@ -321,11 +325,13 @@ TEST_F(ParticleDrawingTest, TextureAlreadyEnabledIsLeftOnAndNotToggled) {
 
     emitter.DrawParticles();
 
-    const Stream expected = join({kEntry, kColor,
-                                  {{"glGetDoublev", {GL_TEXTURE_2D}},
-                                   {"glPushAttrib", {GL_TEXTURE_BIT}},
-                                   {"glBindTexture", {GL_TEXTURE_2D, 9}}},
-                                  strip(kStripA2D, true), {{"glPopAttrib"}}, kExit});
+    const Stream expected = join(
+        {kEntry,
+         kColor,
+         {{"glGetDoublev", {GL_TEXTURE_2D}}, {"glPushAttrib", {GL_TEXTURE_BIT}}, {"glBindTexture", {GL_TEXTURE_2D, 9}}},
+         strip(kStripA2D, true),
+         {{"glPopAttrib"}},
+         kExit});
     EXPECT_EQ(fakegl::callStrings(), strings(expected));
     EXPECT_TRUE(fakegl::isEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(fakegl::boundTexture2D(), 3u);

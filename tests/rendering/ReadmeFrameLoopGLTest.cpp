@@ -20,7 +20,9 @@ struct Seen {
     int mostBlue = 0;  // clearly blue pixels in the bluest frame
 };
 
-bool clearly(int channel, int other1, int other2) { return channel >= 100 && channel > 2 * other1 && channel > 2 * other2; }
+bool clearly(int channel, int other1, int other2) {
+    return channel >= 100 && channel > 2 * other1 && channel > 2 * other2;
+}
 
 void countFrame(const realgl::GlxWindow& window, Seen* seen) {
     int red = 0, blue = 0;

@@ -64,10 +64,7 @@ TEST_F(AdvanceTest, EmitsOnSimulatedTime) {
          },
          nothing,
          {{3.5 * 0.125, 3}, {0.0625, 3}, {0.0625, 4}, {0.125, 5}, {1.0, 13}}},
-        {"inactive emitter emits nothing",
-         [] { return buildPool(1024, 128.0); },
-         nothing,
-         {{1.0, 0}, {5.0, 0}}},
+        {"inactive emitter emits nothing", [] { return buildPool(1024, 128.0); }, nothing, {{1.0, 0}, {5.0, 0}}},
         {"automatic bursts of 5, two a second",
          [] {
              auto e = buildPool(1024, 128.0);
@@ -310,10 +307,10 @@ TEST_F(AdvanceTest, LongFramesWithAMaximumStepLandWhereShortFramesDo) {
         int frames;
         bool realClock;
     };
-    for (const Row row : {Row{"Advance, 1 s frames", 0.01, 1.0, 2, false},
-                          Row{"Advance, 0.25 s frames", 0.01, 0.25, 8, false},
-                          Row{"GenerateParticles, 1 s frames", 0.01, 1.0, 2, true},
-                          Row{"GenerateParticles, 10 ms frames", 0.01, 0.01, 200, true}}) {
+    for (const Row row :
+         {Row{"Advance, 1 s frames", 0.01, 1.0, 2, false}, Row{"Advance, 0.25 s frames", 0.01, 0.25, 8, false},
+          Row{"GenerateParticles, 1 s frames", 0.01, 1.0, 2, true},
+          Row{"GenerateParticles, 10 ms frames", 0.01, 0.01, 200, true}}) {
         SCOPED_TRACE(row.name);
         const ThrowResult result = throwUp(row.maxStep, row.frameSeconds, row.frames, row.realClock, clock);
         EXPECT_NEAR(result.y, reference.y, 0.01);

@@ -270,8 +270,7 @@ TEST_F(Bursts, DrainWaitsForAnEmptyPoolThenRegularEmissionCountsFromThere) {
         bool disableRestartsTimer;
     };
     const Row rows[] = {
-        {"automatic",
-         [](Vantrix::Emitter& e) { e.EnableAutoBurst(1.0 / kStep, 10); },
+        {"automatic", [](Vantrix::Emitter& e) { e.EnableAutoBurst(1.0 / kStep, 10); },
          [](Vantrix::Emitter& e) { return e.DisableAutoBurst(); }, false},
         {"manual",
          [](Vantrix::Emitter& e) {

@@ -59,10 +59,10 @@ long emittedWithinOneLife(const std::vector<FrameRecord>& records, std::size_t k
 }
 
 TEST(RealClock, DemoEmitterFillsItsPoolAtItsRateAndHoldsIt) {
-    constexpr double kFillCheck = 1.0;  // s: well inside the first life
+    constexpr double kFillCheck = 1.0;   // s: well inside the first life
     constexpr double kSteadyFrom = 3.5;  // s: the first lives have ended
-    constexpr double kRunFor = 4.5;  // s
-    constexpr double kMeanLife = 3.0;  // s: 2 s life plus the 1 s fade
+    constexpr double kRunFor = 4.5;      // s
+    constexpr double kMeanLife = 3.0;    // s: 2 s life plus the 1 s fade
 
     spendFirstCallOfProcess();
     auto scene = buildDemoScene();

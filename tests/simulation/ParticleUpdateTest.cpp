@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, ParticleUpdateTest,
                          ::testing::Values(UpdatePath::worker, UpdatePath::framePass, UpdatePath::reference),
                          [](const ::testing::TestParamInfo<UpdatePath>& info) {
                              switch (info.param) {
-                                 case UpdatePath::worker: return "worker";
-                                 case UpdatePath::framePass: return "framePass";
-                                 case UpdatePath::reference: break;
+                             case UpdatePath::worker: return "worker";
+                             case UpdatePath::framePass: return "framePass";
+                             case UpdatePath::reference: break;
                              }
                              return "reference";
                          });
@@ -300,17 +300,30 @@ TEST_P(ParticleUpdateTest, ColorMovesTowardsItsTargetAtTheRateOfItsCase) {
     const std::vector<Rgb> two = {black, {1.0, 0.5, 0.25}};
     // dt 0.25 throughout; fadeTime 2.
     const Row rows[] = {
-        {"finite: the life before the fade shared among the segments ahead", two, false, 0.0, 4.0, false, 0,
-         black, {0.25, 0.125, 0.0625}},
-        {"finite, a later segment", {black, {1, 1, 1}, {0.5, 0, 1}}, false, 0.0, 4.0, false, 1, {1, 1, 1},
+        {"finite: the life before the fade shared among the segments ahead",
+         two,
+         false,
+         0.0,
+         4.0,
+         false,
+         0,
+         black,
+         {0.25, 0.125, 0.0625}},
+        {"finite, a later segment",
+         {black, {1, 1, 1}, {0.5, 0, 1}},
+         false,
+         0.0,
+         4.0,
+         false,
+         1,
+         {1, 1, 1},
          {0.875, 0.75, 1.0}},
         {"finite with a colour change time", two, false, 0.5, 4.0, false, 0, black, {0.5, 0.25, 0.125}},
         {"infinite with a colour change time", two, true, 0.5, -1.0, false, 0, black, {0.5, 0.25, 0.125}},
         {"infinite without a colour change time holds", two, true, 0.0, -1.0, false, 0, black, black},
         {"fade window holds, fade disabled", two, false, 0.0, 2.0, false, 0, black, black},
         {"fade window holds, fade enabled", two, false, 0.5, 1.0, true, 0, black, black},
-        {"a single colour holds", {{0.3, 0.6, 0.9}}, false, 0.0, 4.0, false, 0, {0.3, 0.6, 0.9},
-         {0.3, 0.6, 0.9}},
+        {"a single colour holds", {{0.3, 0.6, 0.9}}, false, 0.0, 4.0, false, 0, {0.3, 0.6, 0.9}, {0.3, 0.6, 0.9}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -375,7 +388,8 @@ TEST_P(ParticleUpdateTest, ColorStepsFollowTheCounter) {
             seam::advanceCounterSeconds(lap.seconds);
             update(0.0);
             ASSERT_EQ(p->colorStep, lap.stepsAfter);
-            EXPECT_EQ(targetIndex(*p), row.infiniteLife && row.colorChangeTime == 0.0 ? 1 : std::min(lap.stepsAfter + 1, 3));
+            EXPECT_EQ(targetIndex(*p),
+                      row.infiniteLife && row.colorChangeTime == 0.0 ? 1 : std::min(lap.stepsAfter + 1, 3));
             // A step restarts the timer; otherwise it keeps running.
             if (p->colorStep != stepsBefore) lastStep = now();
             EXPECT_EQ(p->colorTimer, lastStep);
@@ -569,7 +583,7 @@ namespace {
 long long firstDueTick(double stepTime) {
     const double ticksPerMs = static_cast<double>(seam::counterFrequency()) / 1000.0;
     auto due = [&](long long ticks) { return static_cast<double>(ticks) / ticksPerMs / 1000.0 >= stepTime; };
-    long long low = 0;                                                      // not due
+    long long low = 0;                                                            // not due
     long long high = static_cast<long long>(stepTime * 1e3 * ticksPerMs) + 1000;  // due
     while (high - low > 1) {
         const long long middle = low + (high - low) / 2;

@@ -93,8 +93,8 @@ inline void charge(const Vantrix::ChargePoint& c, Particle& p) {
     if (r2 == 0.0) return;
     const double r = std::sqrt(r2);
     const double fourPiEpsilon0 = (4.0 * 3.14159) * 8.85e-12;
-    const double field = c.fieldType == 2 ? ((1.0 / fourPiEpsilon0) * (c.charge / r)) / r
-                                          : c.charge / (fourPiEpsilon0 * r2);
+    const double field =
+        c.fieldType == 2 ? ((1.0 / fourPiEpsilon0) * (c.charge / r)) / r : c.charge / (fourPiEpsilon0 * r2);
     const double magnitude = field * p.charge;
     double force[3];
     for (int k = 0; k < 3; ++k) force[k] = (-(d[k] / r)) * magnitude;

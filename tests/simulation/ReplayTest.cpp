@@ -86,8 +86,7 @@ std::string childFingerprint() {
     const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) return "no executable path";
     exe[length] = '\0';
-    const std::string command = std::string(kChildVariable) + "=1 '" + exe +
-                                "' --gtest_filter=Replay.* 2>&1";
+    const std::string command = std::string(kChildVariable) + "=1 '" + exe + "' --gtest_filter=Replay.* 2>&1";
     FILE* child = popen(command.c_str(), "r");
     if (!child) return "popen failed";
     std::string line;
@@ -118,7 +117,8 @@ TEST(Replay, ByteIdenticalOnOneTwoAndEightThreadsAndAcrossProcesses) {
         ASSERT_EQ(other.size(), one.size());
         std::size_t firstDifference = 0;
         while (firstDifference < one.size() && one[firstDifference] == other[firstDifference]) ++firstDifference;
-        EXPECT_EQ(firstDifference, one.size()) << "first difference in particle " << firstDifference / (one.size() / kParticles);
+        EXPECT_EQ(firstDifference, one.size())
+            << "first difference in particle " << firstDifference / (one.size() / kParticles);
     }
     char expected[17];
     std::snprintf(expected, sizeof expected, "%016" PRIx64, VantrixTest::fingerprint(one));

@@ -29,10 +29,18 @@ void* operator new[](std::size_t size) { return allocate(size); }
 // The pool asks for its blocks without exceptions; those forms must come from
 // the same heap as the deletes below.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (const std::bad_alloc&) { return nullptr; }
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try { return allocate(size); } catch (const std::bad_alloc&) { return nullptr; }
+    try {
+        return allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }

@@ -58,8 +58,8 @@ protected:
         for (bool lines : {false, true}) {
             for (Points points : {Points::gravityAndCharge, Points::gravityOnly, Points::many}) {
                 SCOPED_TRACE(points == Points::gravityOnly ? "gravity points only"
-                             : points == Points::many     ? "six points"
-                                                          : "gravity and charge points");
+                             : points == Points::many      ? "six points"
+                                                           : "gravity and charge points");
                 SCOPED_TRACE(lines ? "force lines" : "no force lines");
                 expectFrameGivesWhatTheReferenceGives(points, lines);
             }
@@ -138,7 +138,7 @@ void UpdateFrameTest::expectFrameGivesWhatTheReferenceGives(Points points, bool 
         Particle& p = *pool[i];
         emit(e, p);
         place(p, {0.1 * i, 0.2 * i, -25.0}, {1.0, 0.5 * i, -0.25 * i}, {0.0, -9.8, 0.01 * i});
-        p.life = 0.3 + 0.1 * i;  // a few end in this frame, a few are fading
+        p.life = 0.3 + 0.1 * i;        // a few end in this frame, a few are fading
         p.color[3] = 1.0 - 0.015 * i;  // some faded in earlier frames
     }
     // The point at a particle's own position: its law adds nothing there.

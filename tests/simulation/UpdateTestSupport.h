@@ -48,8 +48,8 @@ struct PoolSetup {
     int count = 1;
     std::vector<Rgb> colors = {{1.0, 0.0, 0.0}};
     bool infiniteLife = false;
-    double life = 10.0;            // finite life drawn at every reset (no fade added)
-    double fadeTime = 2.0;         // kept whether or not the fade is on
+    double life = 10.0;     // finite life drawn at every reset (no fade added)
+    double fadeTime = 2.0;  // kept whether or not the fade is on
     bool fadeEnabled = false;
     double colorChangeTime = 0.0;  // > 0 sets it
     double mass = 1.0;

@@ -38,8 +38,8 @@ TEST(WorkerThreads, ParsesTheEnvironmentValue) {
         int count;
     };
     for (const Row row : {Row{"1", 1}, Row{"4", 4}, Row{" 3 ", 3}, Row{"8", 8}, Row{"64", 8},
-                          Row{"99999999999999999999999", 8}, Row{"0", 0}, Row{"-2", 0}, Row{"+3", 0},
-                          Row{"abc", 0}, Row{"2x", 0}, Row{"2.5", 0}, Row{"", 0}, Row{"  ", 0}}) {
+                          Row{"99999999999999999999999", 8}, Row{"0", 0}, Row{"-2", 0}, Row{"+3", 0}, Row{"abc", 0},
+                          Row{"2x", 0}, Row{"2.5", 0}, Row{"", 0}, Row{"  ", 0}}) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(Vantrix::detail::parseThreadCount(row.text), row.count);
     }
@@ -53,8 +53,8 @@ TEST(WorkerThreads, SetWorkerThreadsReplacesThePoolAndRefusesCountsBelowOne) {
         int serving;
     };
     EXPECT_EQ(Vantrix::SetWorkerThreads(3), 0);
-    for (const Row row : {Row{0, 1, 3}, Row{-1, 1, 3}, Row{INT_MIN, 1, 3}, Row{1, 0, 1}, Row{2, 0, 2},
-                          Row{8, 0, 8}, Row{50, 0, 8}, Row{INT_MAX, 0, 8}, Row{3, 0, 3}}) {
+    for (const Row row : {Row{0, 1, 3}, Row{-1, 1, 3}, Row{INT_MIN, 1, 3}, Row{1, 0, 1}, Row{2, 0, 2}, Row{8, 0, 8},
+                          Row{50, 0, 8}, Row{INT_MAX, 0, 8}, Row{3, 0, 3}}) {
         SCOPED_TRACE(row.count);
         EXPECT_EQ(Vantrix::SetWorkerThreads(row.count), row.code);
         EXPECT_EQ(servingThreads(), row.serving);

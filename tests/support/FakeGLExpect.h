@@ -19,8 +19,7 @@ std::vector<Call> join(std::initializer_list<std::vector<Call>> parts);
 
 // Success when `actual` equals `expected` call for call (name and
 // arguments); otherwise the index of the first difference and both streams.
-::testing::AssertionResult sameCalls(const std::vector<Call>& actual,
-                                     const std::vector<Call>& expected);
+::testing::AssertionResult sameCalls(const std::vector<Call>& actual, const std::vector<Call>& expected);
 // sameCalls(calls(), expected): the whole log since reset() or clearCalls().
 ::testing::AssertionResult callsAre(const std::vector<Call>& expected);
 

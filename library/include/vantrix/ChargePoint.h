@@ -15,8 +15,8 @@ public:
     ChargePoint(const ChargePoint&) = default;
     ChargePoint& operator=(const ChargePoint&) = default;
 
-    int SetCharge(double coulombs);  // 1: not greater than 0 (NaN too), charge kept
-    int SetFieldType(int type);      // 1 or 2 (same field, different rounding); 1: other values
+    int SetCharge(double coulombs);              // 1: not greater than 0 (NaN too), charge kept
+    int SetFieldType(int type);                  // 1 or 2 (same field, different rounding); 1: other values
     int SetPosition(float x, float y, float z);  // metres; always 0
 
     // Coulomb: adds F/m to the particle's acceleration, F = q·Q/(4πε0 r²)
@@ -26,14 +26,13 @@ public:
     // Always 0.
     int UpdateParticleTrajectory(Emitter* emitter, Emitter::Particles* particle);
     // Charge points take no part in the path line: touches nothing. Always 0.
-    int UpdateParticleLineTrajectory(double* x, double* y, double* z,
-                                     double* ax, double* ay, double* az);
+    int UpdateParticleLineTrajectory(double* x, double* y, double* z, double* ax, double* ay, double* az);
     // The same white cross as DrawGravPoint. 1: show is false.
     int DrawChargePoint(bool show);
 
-    double charge;       // C; 0.0 until set, positive once set
-    float position[3];   // m
-    int fieldType;       // 1 or 2; starts at 1
+    double charge;      // C; 0.0 until set, positive once set
+    float position[3];  // m
+    int fieldType;      // 1 or 2; starts at 1
     bool devModeForce;
     bool is2D;
 };

@@ -30,8 +30,8 @@ struct SeededDraws;
 // SetVelocity... operations and read by ResetParticles only. Not part of the
 // interface: its members may change.
 struct VelocityShape {
-    bool shaped = false;         // false: the per-axis ranges particleVelocity
-    double speed[2] = {};        // least and greatest speed, m/s
+    bool shaped = false;   // false: the per-axis ranges particleVelocity
+    double speed[2] = {};  // least and greatest speed, m/s
     // 3D: the cone's unit axis and two unit vectors completing it to an
     // orthonormal basis; a sphere is the cone of half-angle pi around z.
     double axis[3] = {0.0, 0.0, 1.0};
@@ -210,8 +210,7 @@ public:
     // Stores six colour components (-1 random) and a flag that nothing else
     // reads; its one effect is fadeEnabled = fade. 1: a component NaN or
     // infinite.
-    int SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1,
-                         bool fade, bool flag);
+    int SetParticleColor(double r0, double r1, double g0, double g1, double b0, double b1, bool fade, bool flag);
 
     // ---- Pool.
 
@@ -241,9 +240,9 @@ public:
 
     // ---- Running.
 
-    int ActivateEmitter();     // 1: already active. Restarts the emission clock.
-    int DeactivateEmitter();   // 1: not active.
-    int GetEmitterState();     // 1 active, 0 inactive.
+    int ActivateEmitter();    // 1: already active. Restarts the emission clock.
+    int DeactivateEmitter();  // 1: not active.
+    int GetEmitterState();    // 1 active, 0 inactive.
     // Bursts of count particles (0: worked out from the pool and mean life)
     // burstsPerSecond times a second. 1: manual bursts on; 3: burstsPerSecond
     // is not a finite number above 0, count < 0, or the count (given or worked
@@ -252,7 +251,7 @@ public:
     // partial, could never fill; 2: already on (the count is replaced all the same).
     // Checked in that order.
     int EnableAutoBurst(double burstsPerSecond, int count);
-    int DisableAutoBurst();    // 1: not on. Emission resumes once no particle is active.
+    int DisableAutoBurst();  // 1: not on. Emission resumes once no particle is active.
     // Bursts of count particles, one per manualBurst request. 1: automatic
     // bursts on; 3: count < 0; 2: already on. Checked in that order.
     int EnableManualBurst(int count);
@@ -390,8 +389,8 @@ public:
     // outside [0, 1]; 2: a zero normal; 3: 16 colliders already.
     int AddPlaneCollider(double nx, double ny, double nz, double offset, double restitution, double friction);
     // A solid ball particles outside it bounce off (on a 2D emitter the disc
-    // of that radius about (cx, cy) in the particles' plane; cz ignored). 1: an argument NaN or infinite, radius <= 0, or
-    // restitution or friction outside [0, 1]; 3: 16 colliders already.
+    // of that radius about (cx, cy) in the particles' plane; cz ignored). 1: an argument NaN or infinite, radius <= 0,
+    // or restitution or friction outside [0, 1]; 3: 16 colliders already.
     int AddSphereCollider(double cx, double cy, double cz, double radius, double restitution, double friction);
     // Removes every collider. Always 0.
     int ClearColliders();

@@ -14,14 +14,14 @@ constexpr int kMaxKillZones = 16;
 // ball (centre, radius) that particles outside it bounce off.
 struct Collider {
     bool sphere = false;
-    double normal[3] = {0.0, 1.0, 0.0};  // unit
+    double normal[3] = {0.0, 1.0, 0.0};       // unit
     double givenNormal[3] = {0.0, 1.0, 0.0};  // as passed to AddPlaneCollider, for effect files
-    double offset = 0.0;                 // m
-    double centre[3] = {};               // m
-    double radius = 0.0;                 // m
-    bool planar = false;                 // sphere of a 2D emitter: a disc in the particles' plane, z ignored
-    double restitution = 0.0;            // share of the normal speed kept, reversed
-    double friction = 0.0;               // share of the tangential speed taken
+    double offset = 0.0;                      // m
+    double centre[3] = {};                    // m
+    double radius = 0.0;                      // m
+    bool planar = false;                      // sphere of a 2D emitter: a disc in the particles' plane, z ignored
+    double restitution = 0.0;                 // share of the normal speed kept, reversed
+    double friction = 0.0;                    // share of the tangential speed taken
 };
 
 // An axis-aligned box (low..high on each axis) or a ball.
@@ -38,17 +38,17 @@ struct KillZone {
 // around the centre of the spawn box.
 struct SpawnShape {
     enum Kind { box, ball, disc } kind = box;
-    double radius = 0.0;                  // m
-    double normal[3] = {0.0, 0.0, 1.0};   // disc: unit normal
-    double givenNormal[3] = {0.0, 0.0, 1.0};  // disc: as passed to SetSpawnDisc, for effect files
+    double radius = 0.0;                                       // m
+    double normal[3] = {0.0, 0.0, 1.0};                        // disc: unit normal
+    double givenNormal[3] = {0.0, 0.0, 1.0};                   // disc: as passed to SetSpawnDisc, for effect files
     double across[2][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};  // disc: unit vectors spanning it
 };
 
 struct EmitterEffects {
-    double drag = 0.0;                // 1/s; 0 off
-    double uniform[3] = {};           // m/s²; zero off
-    double vortexSpin = 0.0;          // m/s²; 0 off
-    double vortexCentre[3] = {};      // m
+    double drag = 0.0;                       // 1/s; 0 off
+    double uniform[3] = {};                  // m/s²; zero off
+    double vortexSpin = 0.0;                 // m/s²; 0 off
+    double vortexCentre[3] = {};             // m
     double vortexAxis[3] = {0.0, 0.0, 1.0};  // unit
     // As passed to SetVortex: a unit vector normalised again may move by a
     // bit, so an effect file repeats the call rather than the result.

@@ -6,13 +6,13 @@
 #define VANTRIX_EXPORT_H
 
 #if defined(_WIN32)
-#  if defined(VANTRIX_BUILDING)
-#    define VANTRIX_API __declspec(dllexport)
-#  else
-#    define VANTRIX_API __declspec(dllimport)
-#  endif
+#if defined(VANTRIX_BUILDING)
+#define VANTRIX_API __declspec(dllexport)
 #else
-#  define VANTRIX_API __attribute__((visibility("default")))
+#define VANTRIX_API __declspec(dllimport)
+#endif
+#else
+#define VANTRIX_API __attribute__((visibility("default")))
 #endif
 
 #endif

@@ -16,7 +16,7 @@ public:
     GravityPoint(const GravityPoint&) = default;
     GravityPoint& operator=(const GravityPoint&) = default;
 
-    int SetMass(double kilograms);       // 1: not greater than 0 (NaN too), mass kept
+    int SetMass(double kilograms);               // 1: not greater than 0 (NaN too), mass kept
     int SetPosition(float x, float y, float z);  // metres; always 0
 
     // Adds G·M/r² towards the point to the particle's acceleration (m/s²). A
@@ -27,15 +27,14 @@ public:
     int UpdateParticleTrajectory(Emitter* emitter, Emitter::Particles* particle);
     // The same law on a bare position (read) and acceleration (added to).
     // Draws nothing. Always 0.
-    int UpdateParticleLineTrajectory(double* x, double* y, double* z,
-                                     double* ax, double* ay, double* az);
+    int UpdateParticleLineTrajectory(double* x, double* y, double* z, double* ax, double* ay, double* az);
     // White cross at the point: half-length 5 in x and y (2D) or 0.05 on
     // three axes (3D). 1: show is false, nothing drawn.
     int DrawGravPoint(bool show);
 
-    double mass;         // kg; 0.0 until set
-    float position[3];   // m
-    bool devModeForce;   // draw force lines; switched by Enable/DisableDevModeForce
+    double mass;        // kg; 0.0 until set
+    float position[3];  // m
+    bool devModeForce;  // draw force lines; switched by Enable/DisableDevModeForce
     bool is2D;
 };
 

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxClientAttribStackDepth = 16;
 struct ClientArrays {
     ClientArrays();
 
-    std::map<GLenum, bool> enables;         // every client array, by value
+    std::map<GLenum, bool> enables;           // every client array, by value
     std::map<GLenum, ArrayPointer> pointers;  // vertex, colour, texture coordinate
 };
 

@@ -24,8 +24,7 @@ FakeContext& theContext() {
 
 ContextLock::ContextLock() : guard_(contextMutex()), context_(theContext()) {}
 
-GLCall::GLCall(const char* name, std::initializer_list<double> args)
-    : GLCall(name, std::vector<double>(args)) {}
+GLCall::GLCall(const char* name, std::initializer_list<double> args) : GLCall(name, std::vector<double>(args)) {}
 
 GLCall::GLCall(const char* name, std::vector<double> args) {
     Call call(name, std::move(args));

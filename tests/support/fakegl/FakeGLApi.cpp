@@ -47,8 +47,7 @@ std::vector<Call> callsNamed(const std::string& name) {
 std::size_t countOf(const std::string& name) {
     ContextLock lock;
     const auto& log = lock.context().log;
-    return std::size_t(std::count_if(log.begin(), log.end(),
-                                     [&name](const Call& call) { return call.name == name; }));
+    return std::size_t(std::count_if(log.begin(), log.end(), [&name](const Call& call) { return call.name == name; }));
 }
 
 std::thread::id mainThread() { return detail::mainThreadId(); }

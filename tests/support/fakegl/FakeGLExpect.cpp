@@ -21,8 +21,7 @@ void listCalls(std::ostream& out, const char* title, const std::vector<Call>& st
 
 }  // namespace
 
-::testing::AssertionResult sameCalls(const std::vector<Call>& actual,
-                                     const std::vector<Call>& expected) {
+::testing::AssertionResult sameCalls(const std::vector<Call>& actual, const std::vector<Call>& expected) {
     const auto mismatch = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
     if (mismatch.first == actual.end() && mismatch.second == expected.end()) {
         return ::testing::AssertionSuccess();
@@ -30,18 +29,14 @@ void listCalls(std::ostream& out, const char* title, const std::vector<Call>& st
     const auto index = std::size_t(mismatch.first - actual.begin());
     std::ostringstream out;
     out << "call #" << index << " differs: expected ";
-    out << (mismatch.second == expected.end() ? std::string("no further call")
-                                              : toString(*mismatch.second));
+    out << (mismatch.second == expected.end() ? std::string("no further call") : toString(*mismatch.second));
     out << ", got ";
-    out << (mismatch.first == actual.end() ? std::string("no further call")
-                                           : toString(*mismatch.first));
+    out << (mismatch.first == actual.end() ? std::string("no further call") : toString(*mismatch.first));
     listCalls(out, "expected", expected);
     listCalls(out, "actual", actual);
     return ::testing::AssertionFailure() << out.str();
 }
 
-::testing::AssertionResult callsAre(const std::vector<Call>& expected) {
-    return sameCalls(calls(), expected);
-}
+::testing::AssertionResult callsAre(const std::vector<Call>& expected) { return sameCalls(calls(), expected); }
 
 }  // namespace fakegl

@@ -36,8 +36,7 @@ void setColor(GLState& state, double r, double g, double b, double a) {
 }
 
 // The values of a query, or null after raising the error GL would raise.
-const fakegl::detail::QueryResult* lookUp(GLCall& call, GLenum pname,
-                                          fakegl::detail::QueryResult& result) {
+const fakegl::detail::QueryResult* lookUp(GLCall& call, GLenum pname, fakegl::detail::QueryResult& result) {
     if (call.rejectedInsideBeginEnd()) {
         return nullptr;
     }
@@ -62,15 +61,11 @@ GLclampf clamp01(GLclampf v) { return std::clamp(v, 0.0f, 1.0f); }
 
 bool isDepthFunc(GLenum func) { return func >= GL_NEVER && func <= GL_ALWAYS; }
 
-bool isPolygonFace(GLenum face) {
-    return face == GL_FRONT || face == GL_BACK || face == GL_FRONT_AND_BACK;
-}
+bool isPolygonFace(GLenum face) { return face == GL_FRONT || face == GL_BACK || face == GL_FRONT_AND_BACK; }
 
 bool isPolygonMode(GLenum mode) { return mode == GL_POINT || mode == GL_LINE || mode == GL_FILL; }
 
-bool isMatrixMode(GLenum mode) {
-    return mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE;
-}
+bool isMatrixMode(GLenum mode) { return mode == GL_MODELVIEW || mode == GL_PROJECTION || mode == GL_TEXTURE; }
 
 GLuint* bindingFor(GLState& state, GLenum target) {
     if (target == GL_TEXTURE_2D) {
@@ -113,8 +108,8 @@ void popAttribs(GLCall& call) {
 
 void uploadImage(GLCall& call, fakegl::TexImage image, const GLvoid* pixels) {
     auto& ctx = call.context();
-    const auto layout = fakegl::detail::unpackLayout(image.width, image.height, image.format,
-                                                     image.type, ctx.state.unpackAlignment);
+    const auto layout =
+        fakegl::detail::unpackLayout(image.width, image.height, image.format, image.type, ctx.state.unpackAlignment);
     image.boundTexture = ctx.state.texture2D;
     image.pixels = fakegl::detail::unpackPixels(pixels, layout);
     image.pixelsCopied = layout.known && pixels != nullptr;
@@ -173,8 +168,7 @@ void glGetFloatv(GLenum pname, GLfloat* params) {
     GLCall call("glGetFloatv", {num(pname)});
     fakegl::detail::QueryResult result;
     if (lookUp(call, pname, result)) {
-        std::transform(result.values.begin(), result.values.end(), params,
-                       [](double v) { return GLfloat(v); });
+        std::transform(result.values.begin(), result.values.end(), params, [](double v) { return GLfloat(v); });
     }
 }
 
@@ -342,10 +336,10 @@ void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
     call.context().textures.setParameter(*binding, pname, param);
 }
 
-void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
-                  GLint border, GLenum format, GLenum type, const GLvoid* pixels) {
-    GLCall call("glTexImage2D", {num(target), double(level), double(internalFormat), double(width),
-                                 double(height), double(border), num(format), num(type)});
+void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height, GLint border,
+                  GLenum format, GLenum type, const GLvoid* pixels) {
+    GLCall call("glTexImage2D", {num(target), double(level), double(internalFormat), double(width), double(height),
+                                 double(border), num(format), num(type)});
     if (call.rejectedInsideBeginEnd()) {
         return;
     }
@@ -382,8 +376,7 @@ void glPixelStorei(GLenum pname, GLint param) {
         call.raise(GL_INVALID_VALUE);
         return;
     }
-    GLint& alignment =
-        pname == GL_UNPACK_ALIGNMENT ? call.state().unpackAlignment : call.state().packAlignment;
+    GLint& alignment = pname == GL_UNPACK_ALIGNMENT ? call.state().unpackAlignment : call.state().packAlignment;
     alignment = param;
 }
 

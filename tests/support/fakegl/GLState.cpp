@@ -60,8 +60,8 @@ const CapGroup kEnableCaps[] = {
     {GL_TEXTURE_GEN_T, GL_TEXTURE_BIT},
 };
 
-const GLenum kHintTargets[] = {GL_FOG_HINT, GL_LINE_SMOOTH_HINT, GL_PERSPECTIVE_CORRECTION_HINT,
-                               GL_POINT_SMOOTH_HINT, GL_POLYGON_SMOOTH_HINT};
+const GLenum kHintTargets[] = {GL_FOG_HINT, GL_LINE_SMOOTH_HINT, GL_PERSPECTIVE_CORRECTION_HINT, GL_POINT_SMOOTH_HINT,
+                               GL_POLYGON_SMOOTH_HINT};
 
 void restoreCaps(GLState& state, const GLState& saved, GLbitfield mask) {
     for (const CapGroup& entry : kEnableCaps) {
@@ -137,8 +137,7 @@ bool isEnableCap(GLenum cap) {
 }
 
 bool isHintTarget(GLenum target) {
-    return std::find(std::begin(kHintTargets), std::end(kHintTargets), target) !=
-           std::end(kHintTargets);
+    return std::find(std::begin(kHintTargets), std::end(kHintTargets), target) != std::end(kHintTargets);
 }
 
 void restoreAttribGroups(GLState& state, const GLState& saved, GLbitfield mask) {
@@ -164,10 +163,8 @@ QueryResult queryState(const GLState& state, GLenum pname, std::size_t attribSta
     case GL_CURRENT_COLOR: return normalized({s.color[0], s.color[1], s.color[2], s.color[3]});
     case GL_MATRIX_MODE: return rounded({double(s.matrixMode)});
     case GL_VIEWPORT:
-        return rounded({double(s.viewport[0]), double(s.viewport[1]), double(s.viewport[2]),
-                        double(s.viewport[3])});
-    case GL_COLOR_CLEAR_VALUE:
-        return normalized({s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]});
+        return rounded({double(s.viewport[0]), double(s.viewport[1]), double(s.viewport[2]), double(s.viewport[3])});
+    case GL_COLOR_CLEAR_VALUE: return normalized({s.clearColor[0], s.clearColor[1], s.clearColor[2], s.clearColor[3]});
     case GL_DEPTH_CLEAR_VALUE: return normalized({s.clearDepth});
     case GL_DEPTH_FUNC: return rounded({double(s.depthFunc)});
     case GL_SHADE_MODEL: return rounded({double(s.shadeModel)});

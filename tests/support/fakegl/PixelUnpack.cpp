@@ -21,8 +21,7 @@ std::size_t componentsOf(GLenum format) {
 
 }  // namespace
 
-UnpackLayout unpackLayout(GLsizei width, GLsizei height, GLenum format, GLenum type,
-                          GLint alignment) {
+UnpackLayout unpackLayout(GLsizei width, GLsizei height, GLenum format, GLenum type, GLint alignment) {
     UnpackLayout layout;
     const std::size_t components = componentsOf(format);
     const bool byteSized = type == GL_UNSIGNED_BYTE || type == GL_BYTE;

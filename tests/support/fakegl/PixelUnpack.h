@@ -17,8 +17,7 @@ struct UnpackLayout {
     std::size_t rows = 0;
 };
 
-UnpackLayout unpackLayout(GLsizei width, GLsizei height, GLenum format, GLenum type,
-                          GLint alignment);
+UnpackLayout unpackLayout(GLsizei width, GLsizei height, GLenum format, GLenum type, GLint alignment);
 
 // Reads exactly the bytes GL would and returns the rows tightly packed.
 std::vector<unsigned char> unpackPixels(const void* pixels, const UnpackLayout& layout);

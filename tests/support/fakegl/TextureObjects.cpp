@@ -35,17 +35,11 @@ bool TextureObjects::isLive(GLuint name) const { return live_.count(name) != 0; 
 
 std::vector<GLuint> TextureObjects::live() const { return {live_.begin(), live_.end()}; }
 
-void TextureObjects::setParameter(GLuint name, GLenum pname, GLfloat value) {
-    parameters_[{name, pname}] = value;
-}
+void TextureObjects::setParameter(GLuint name, GLenum pname, GLfloat value) { parameters_[{name, pname}] = value; }
 
-bool TextureObjects::hasParameter(GLuint name, GLenum pname) const {
-    return parameters_.count({name, pname}) != 0;
-}
+bool TextureObjects::hasParameter(GLuint name, GLenum pname) const { return parameters_.count({name, pname}) != 0; }
 
-GLfloat TextureObjects::parameter(GLuint name, GLenum pname) const {
-    return parameters_.at({name, pname});
-}
+GLfloat TextureObjects::parameter(GLuint name, GLenum pname) const { return parameters_.at({name, pname}); }
 
 TextureObjects::Parameters TextureObjects::parametersOf(GLuint name) const {
     Parameters result;

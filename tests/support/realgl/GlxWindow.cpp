@@ -20,15 +20,13 @@ namespace realgl {
 
 static_assert(sizeof(Rgba) == 4, "Rgba is read directly by glReadPixels");
 
-bool operator==(const Rgba& a, const Rgba& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+bool operator==(const Rgba& a, const Rgba& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 bool operator!=(const Rgba& a, const Rgba& b) { return !(a == b); }
 
 std::ostream& operator<<(std::ostream& out, const Rgba& pixel) {
-    return out << "rgba(" << int(pixel.r) << ", " << int(pixel.g) << ", " << int(pixel.b) << ", "
-               << int(pixel.a) << ")";
+    return out << "rgba(" << int(pixel.r) << ", " << int(pixel.g) << ", " << int(pixel.b) << ", " << int(pixel.a)
+               << ")";
 }
 
 namespace {
@@ -46,12 +44,11 @@ int recordXError(Display*, XErrorEvent* event) {
 // Xvfb's 24-bit screen may have no visual with destination alpha; the tests
 // need none, so the second choice drops it.
 XVisualInfo* chooseVisual(Display* display) {
-    int withAlpha[] = {GLX_RGBA,     GLX_DOUBLEBUFFER, GLX_RED_SIZE,   8, GLX_GREEN_SIZE,
-                       8,            GLX_BLUE_SIZE,    8,              GLX_ALPHA_SIZE, 8,
-                       GLX_DEPTH_SIZE, 16,             None};
-    int withoutAlpha[] = {GLX_RGBA,      GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,
-                          GLX_GREEN_SIZE, 8,               GLX_BLUE_SIZE, 8,
-                          GLX_DEPTH_SIZE, 16,              None};
+    int withAlpha[] = {
+        GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE,
+        8,        GLX_DEPTH_SIZE,   16,           None};
+    int withoutAlpha[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8,   GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE,
+                          8,        GLX_DEPTH_SIZE,   16,           None};
     const int screen = DefaultScreen(display);
     XVisualInfo* visual = glXChooseVisual(display, screen, withAlpha);
     return visual != nullptr ? visual : glXChooseVisual(display, screen, withoutAlpha);
@@ -143,8 +140,7 @@ struct GlxWindow::Handles {
             }
         }
         if (display == nullptr) {
-            return std::string("cannot open X display '") + name + "' (" + std::to_string(kOpenAttempts) +
-                   " attempts)";
+            return std::string("cannot open X display '") + name + "' (" + std::to_string(kOpenAttempts) + " attempts)";
         }
         previousHandler = XSetErrorHandler(recordXError);
         gXErrorCode = 0;
@@ -180,9 +176,8 @@ struct GlxWindow::Handles {
         attributes.colormap = colormap;
         attributes.border_pixel = 0;
         attributes.event_mask = StructureNotifyMask;
-        window = XCreateWindow(display, root, 0, 0, unsigned(width), unsigned(height), 0,
-                               visual->depth, InputOutput, visual->visual,
-                               CWColormap | CWBorderPixel | CWEventMask, &attributes);
+        window = XCreateWindow(display, root, 0, 0, unsigned(width), unsigned(height), 0, visual->depth, InputOutput,
+                               visual->visual, CWColormap | CWBorderPixel | CWEventMask, &attributes);
         XSync(display, False);
         if (gXErrorCode != 0) {
             return false;
@@ -196,8 +191,7 @@ struct GlxWindow::Handles {
     }
 };
 
-GlxWindow::GlxWindow(int width, int height)
-    : handles_(std::make_unique<Handles>()), width_(width), height_(height) {
+GlxWindow::GlxWindow(int width, int height) : handles_(std::make_unique<Handles>()), width_(width), height_(height) {
     error_ = handles_->open(width, height);
     if (!error_.empty()) {
         handles_.reset();
@@ -223,8 +217,7 @@ std::string GlxWindow::renderer() const {
 
 void GlxWindow::usePixelProjection() { useOrtho(0.0, width_, 0.0, height_, -1.0, 1.0); }
 
-void GlxWindow::useOrtho(double left, double right, double bottom, double top, double zNear,
-                         double zFar) {
+void GlxWindow::useOrtho(double left, double right, double bottom, double top, double zNear, double zFar) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(left, right, bottom, top, zNear, zFar);
@@ -240,8 +233,7 @@ void GlxWindow::clear(float r, float g, float b, float a) {
 
 Rgba GlxWindow::pixel(int x, int y) const {
     if (x < 0 || x >= width_ || y < 0 || y >= height_) {
-        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                                ") is outside the window");
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside the window");
     }
     return pixels()[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
 }

@@ -45,8 +45,7 @@ public:
     void usePixelProjection();
     // Projection = glOrtho(left, right, bottom, top, zNear, zFar),
     // model-view = identity.
-    void useOrtho(double left, double right, double bottom, double top, double zNear,
-                  double zFar);
+    void useOrtho(double left, double right, double bottom, double top, double zNear, double zFar);
 
     // Clears colour and depth (to 1.0) with this colour (components 0..1).
     void clear(float r, float g, float b, float a = 1.0f);

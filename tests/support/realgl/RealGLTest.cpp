@@ -16,8 +16,7 @@ void RealGLTest::SetUp() {
     auto window = std::make_unique<GlxWindow>(kWindowSize, kWindowSize);
     if (!window->ok()) {
         if (skipWithoutDisplay()) {
-            GTEST_SKIP() << "no OpenGL window (" << window->error()
-                         << "); skipped because VANTRIX_SKIP_REALGL=1";
+            GTEST_SKIP() << "no OpenGL window (" << window->error() << "); skipped because VANTRIX_SKIP_REALGL=1";
         }
         FAIL() << "cannot open an OpenGL window: " << window->error()
                << " (set VANTRIX_SKIP_REALGL=1 to skip real-GL tests)";

@@ -79,9 +79,9 @@ TEST_F(FakeGLTest, CallsAreNamesTheFirstDifference) {
 
     const ::testing::AssertionResult missingCall = fakegl::callsAre({{"glBegin", {GL_POINTS}}});
     EXPECT_FALSE(missingCall);
-    EXPECT_NE(std::string(missingCall.message())
-                  .find("call #1 differs: expected no further call, got glVertex3d(1, 2, 3)"),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(missingCall.message()).find("call #1 differs: expected no further call, got glVertex3d(1, 2, 3)"),
+        std::string::npos)
         << missingCall.message();
 }
 
@@ -94,8 +94,7 @@ TEST_F(FakeGLTest, EveryQueryFunctionReportsEnableState) {
         bool enabled;
     };
     const Row rows[] = {
-        {GL_TEXTURE_2D, true}, {GL_BLEND, false}, {GL_DEPTH_TEST, false},
-        {GL_POINT_SMOOTH, false}, {GL_DITHER, false},
+        {GL_TEXTURE_2D, true}, {GL_BLEND, false}, {GL_DEPTH_TEST, false}, {GL_POINT_SMOOTH, false}, {GL_DITHER, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("cap " + std::to_string(row.cap));
@@ -186,8 +185,7 @@ TEST_F(FakeGLTest, PopAttribRestoresOnlyThePushedGroups) {
     const Row rows[] = {
         {"GL_TEXTURE_BIT", GL_TEXTURE_BIT, true, false, false, false, false, false, false, false},
         {"GL_ENABLE_BIT", GL_ENABLE_BIT, false, true, true, false, false, true, false, false},
-        {"GL_COLOR_BUFFER_BIT", GL_COLOR_BUFFER_BIT, false, false, true, true, false, false, false,
-         false},
+        {"GL_COLOR_BUFFER_BIT", GL_COLOR_BUFFER_BIT, false, false, true, true, false, false, false, false},
         {"GL_POINT_BIT", GL_POINT_BIT, false, false, false, false, true, true, false, false},
         {"GL_POLYGON_BIT", GL_POLYGON_BIT, false, false, false, false, false, false, true, false},
         {"GL_CURRENT_BIT", GL_CURRENT_BIT, false, false, false, false, false, false, false, true},
@@ -383,8 +381,8 @@ TEST_F(FakeGLTest, TexImageCopiesExactlyThePixelsGLUnpacks) {
     const std::vector<unsigned char> rgba = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // 3x1
     // 3x2 RGB rows of 9 bytes, padded to 12 under the default alignment of 4;
     // the last row is not padded.
-    const std::vector<unsigned char> paddedRgb = {10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0,
-                                                  20, 21, 22, 23, 24, 25, 26, 27, 28};
+    const std::vector<unsigned char> paddedRgb = {10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0,
+                                                  0,  20, 21, 22, 23, 24, 25, 26, 27, 28};
     const std::vector<unsigned char> tightRgb = {10, 11, 12, 13, 14, 15, 16, 17, 18,
                                                  20, 21, 22, 23, 24, 25, 26, 27, 28};
     GLuint name = 0;
@@ -407,8 +405,8 @@ TEST_F(FakeGLTest, TexImageCopiesExactlyThePixelsGLUnpacks) {
     EXPECT_EQ(images[1].width, 3);
     EXPECT_EQ(images[1].height, 2);
     EXPECT_EQ(images[1].format, GLenum(GL_RGB));
-    EXPECT_EQ(fakegl::calls()[2], (fakegl::Call{"glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, 3, 1, 0,
-                                                                 GL_RGBA, GL_UNSIGNED_BYTE}}));
+    EXPECT_EQ(fakegl::calls()[2],
+              (fakegl::Call{"glTexImage2D", {GL_TEXTURE_2D, 0, GL_RGBA, 3, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE}}));
     EXPECT_TRUE(fakegl::raisedErrors().empty());
 }
 

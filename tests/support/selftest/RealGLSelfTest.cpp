@@ -91,8 +91,7 @@ TEST_F(MissingDisplayTest, WindowReportsWhyItCouldNotOpen) {
     setenv("DISPLAY", ":4093", 1);  // no server listens there
     realgl::GlxWindow unreachable(64, 64);
     EXPECT_FALSE(unreachable.ok());
-    EXPECT_NE(unreachable.error().find("cannot open X display ':4093'"), std::string::npos)
-        << unreachable.error();
+    EXPECT_NE(unreachable.error().find("cannot open X display ':4093'"), std::string::npos) << unreachable.error();
 }
 
 }  // namespace
