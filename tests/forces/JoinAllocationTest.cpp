@@ -1,37 +1,10 @@
 // Joining a point when no memory can be had: Join answers 4 and the
-// emitter's lists are left exactly as they were. Its own executable, since
-// it replaces the global allocation functions to make them fail on demand.
+// emitter's lists are left exactly as they were.
 #include <vantrix/Vantrix.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<bool> outOfMemory{false};
-
-void* allocate(std::size_t size) noexcept { return outOfMemory.load() ? nullptr : std::malloc(size ? size : 1); }
-
-void* allocateOrThrow(std::size_t size) {
-    if (void* memory = allocate(size)) return memory;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocateOrThrow(size); }
-void* operator new[](std::size_t size) { return allocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -52,10 +25,11 @@ TEST(JoinAllocationTest, NoMemoryForTheLinkIsRefusedAndChangesNothing) {
     const ForceLink* gravityIter = e.gravityIter;
     const ForceLink* gravityNew = e.gravityNew;
 
-    outOfMemory.store(true);
+    VantrixTest::failAllocationNumber(1);
     const int gravityJoin = Vantrix::Join(&e, &earth, nullptr);
+    VantrixTest::failAllocationNumber(1);
     const int chargeJoin = Vantrix::Join(&e, nullptr, &charge);
-    outOfMemory.store(false);
+    VantrixTest::failAllocationNumber(0);
 
     EXPECT_EQ(gravityJoin, 4);
     EXPECT_EQ(chargeJoin, 4);

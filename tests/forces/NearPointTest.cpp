@@ -4,7 +4,7 @@
 // velocity and position NaN for good. Finite pulls, however large, still add.
 #include "ForceTestSupport.h"
 
-#include "simulation/UpdateKernel.h"
+#include "EveryKernel.h"
 
 #include "FakeGL.h"
 
@@ -109,12 +109,7 @@ TEST_F(NearPointTest, AFinitePullHoweverLargeIsAdded) {
 // and without force lines: particles emitted 1e-150 m from an Earth-mass
 // point and a charge point, at rest, stay where they were born.
 TEST_F(NearPointTest, ParticlesBesideThePointsStayFiniteOnEveryBuildOfTheUpdate) {
-    using Vantrix::detail::testing::Kernel;
-    namespace seam = Vantrix::detail::testing;
-    const Kernel before = seam::kernelInUse();
-    for (Kernel kernel : {Kernel::baseline, Kernel::avx2}) {
-        SCOPED_TRACE(kernel == Kernel::baseline ? "baseline" : "avx2");
-        if (!seam::useKernel(kernel)) continue;  // not on this processor
+    VantrixTest::onEveryKernel([] {
         for (bool lines : {false, true}) {
             SCOPED_TRACE(lines ? "force lines" : "no force lines");
             GravityPoint earth = earthAtOrigin();
@@ -150,8 +145,7 @@ TEST_F(NearPointTest, ParticlesBesideThePointsStayFiniteOnEveryBuildOfTheUpdate)
             }
             EXPECT_GE(active, 20);  // about one a frame
         }
-    }
-    ASSERT_TRUE(seam::useKernel(before));
+    });
 }
 
 }  // namespace

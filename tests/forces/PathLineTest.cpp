@@ -12,7 +12,7 @@
 #include "FakeGL.h"
 #include "common/ListAppend.h"
 #include "ForceTestSupport.h"
-#include "emitter/AllocationCounter.h"
+#include "AllocationCounter.h"
 
 using Vantrix::ChargePoint;
 using Vantrix::Emitter;

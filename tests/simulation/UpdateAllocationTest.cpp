@@ -1,53 +1,11 @@
 // The per-particle update allocates nothing: every operator new made on a
 // thread other than the test's own is counted while frames run, with force
 // lines recorded, colour steps taken and particles reset on the workers.
-// Its own executable, since it replaces the global allocation functions.
 #include "UpdateTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-#include <thread>
-
-namespace {
-
-const std::thread::id testThread = std::this_thread::get_id();
-std::atomic<long> allocationsOffTestThread{0};
-
-void* allocate(std::size_t size) {
-    if (std::this_thread::get_id() != testThread) allocationsOffTestThread.fetch_add(1);
-    if (void* memory = std::malloc(size ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-// The pool asks for its blocks without exceptions; those forms must come from
-// the same heap as the deletes below.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -86,14 +44,14 @@ TEST(UpdateAllocationTest, WorkersAllocateNothing) {
         place(*p, {0.5 * i, 1.0, 2.0}, {1, 1, 1}, {0, 0, 0});
     }
 
-    allocationsOffTestThread.store(0);
+    VantrixTest::countOtherThreadsAllocations();
     // The first frame records into empty recorders; the fourth resets every particle.
     for (int frame = 0; frame < 5; ++frame) {
         e.StartCounter(&e.updateTimer);
         seam::advanceCounterSeconds(0.5);
         ASSERT_EQ(e.GenerateParticles(), 0);
     }
-    EXPECT_EQ(allocationsOffTestThread.load(), 0);
+    EXPECT_EQ(VantrixTest::otherThreadsAllocations(), 0);
 
     int active = 0;
     for (const Particle* p = e.particleHead; p; p = p->next) active += p->active ? 1 : 0;

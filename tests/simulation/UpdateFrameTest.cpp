@@ -3,7 +3,7 @@
 #include "ReferenceUpdate.h"
 #include "UpdateTestSupport.h"
 
-#include "simulation/UpdateKernel.h"
+#include "EveryKernel.h"
 #include "simulation/UpdateRuntime.h"
 
 #include "FakeGL.h"
@@ -174,16 +174,7 @@ TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
 // The baseline build of the operators and the AVX2 one (where the processor
 // has it) give the same frames.
 TEST_F(UpdateFrameTest, FrameIsTheSameOnEveryBuildOfTheOperators) {
-    using Vantrix::detail::testing::Kernel;
-    namespace seam = Vantrix::detail::testing;
-    const Kernel before = seam::kernelInUse();
-    for (Kernel kernel : {Kernel::baseline, Kernel::avx2}) {
-        SCOPED_TRACE(kernel == Kernel::baseline ? "baseline" : "avx2");
-        if (!seam::useKernel(kernel)) continue;  // not on this processor
-        EXPECT_EQ(seam::kernelInUse(), kernel);
-        expectFrameGivesWhatTheWorkersGiveInTurn();
-    }
-    ASSERT_TRUE(seam::useKernel(before));
+    VantrixTest::onEveryKernel([this] { expectFrameGivesWhatTheWorkersGiveInTurn(); });
 }
 
 TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {

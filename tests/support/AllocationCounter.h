@@ -1,7 +1,7 @@
 // Live heap allocations of the test process, counted by replacing the global
 // operators new and delete (AllocationCounter.cpp). Lets a test check that an
 // emitter frees exactly what it allocated without relying on a leak checker,
-// and makes chosen allocations fail.
+// that worker threads allocate nothing, and makes chosen allocations fail.
 #ifndef VANTRIX_TESTS_ALLOCATION_COUNTER_H
 #define VANTRIX_TESTS_ALLOCATION_COUNTER_H
 
@@ -18,6 +18,12 @@ void failAllocationNumber(long long ordinal);
 // Allocations made (whether they failed or not) since the last call to
 // failAllocationNumber.
 long long allocationsSinceArmed();
+
+// Allocations made on any thread but the caller's since the caller last
+// called countOtherThreadsAllocations(): what workers ask for while the
+// calling thread waits for them.
+void countOtherThreadsAllocations();
+long long otherThreadsAllocations();
 
 }  // namespace VantrixTest
 

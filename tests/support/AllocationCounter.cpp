@@ -10,6 +10,9 @@ std::atomic<long long> live{0};
 std::atomic<unsigned long long> sizeLimit{0};
 std::atomic<long long> failingOrdinal{0};
 std::atomic<long long> sinceArmed{0};
+std::atomic<bool> countingOthers{false};
+std::atomic<long long> byOthers{0};
+thread_local bool countingThread = false;
 
 bool injectedFailure(std::size_t size) {
     const long long ordinal = sinceArmed.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -18,6 +21,9 @@ bool injectedFailure(std::size_t size) {
 }
 
 void* allocate(std::size_t size) {
+    if (countingOthers.load(std::memory_order_relaxed) && !countingThread) {
+        byOthers.fetch_add(1, std::memory_order_relaxed);
+    }
     if (injectedFailure(size)) throw std::bad_alloc();
     void* memory = std::malloc(size ? size : 1);
     if (!memory) throw std::bad_alloc();
@@ -41,6 +47,12 @@ void failAllocationNumber(long long ordinal) {
     failingOrdinal.store(ordinal, std::memory_order_relaxed);
 }
 long long allocationsSinceArmed() { return sinceArmed.load(std::memory_order_relaxed); }
+void countOtherThreadsAllocations() {
+    countingThread = true;
+    byOthers.store(0, std::memory_order_relaxed);
+    countingOthers.store(true, std::memory_order_relaxed);
+}
+long long otherThreadsAllocations() { return byOthers.load(std::memory_order_relaxed); }
 }  // namespace VantrixTest
 
 void* operator new(std::size_t size) { return allocate(size); }
