@@ -46,6 +46,16 @@ bool GLCall::rejectedInsideBeginEnd() {
     return true;
 }
 
+bool GLCall::accepted(bool valid, GLenum error) {
+    if (rejectedInsideBeginEnd()) {
+        return false;
+    }
+    if (!valid) {
+        raise(error);
+    }
+    return valid;
+}
+
 void resetContext(FakeContext& context) { context = FakeContext{}; }
 
 std::thread::id mainThreadId() { return gMainThread; }

@@ -66,6 +66,10 @@ public:
     // Raises GL_INVALID_OPERATION and returns true when the call is not one
     // of those GL accepts between glBegin and glEnd; such a call has no effect.
     bool rejectedInsideBeginEnd();
+    // True when the call may take effect: it is not refused between glBegin
+    // and glEnd, and its arguments are `valid`; otherwise raises what GL
+    // would (`error` for invalid arguments) and returns false.
+    bool accepted(bool valid, GLenum error);
 
 private:
     ContextLock lock_;

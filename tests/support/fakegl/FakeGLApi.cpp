@@ -7,6 +7,24 @@
 namespace fakegl {
 
 using detail::ContextLock;
+using detail::FakeContext;
+
+namespace {
+
+// One query of the context, made under its lock; the answer is a copy.
+template <class Query>
+auto read(Query query) {
+    ContextLock lock;
+    return query(static_cast<const FakeContext&>(lock.context()));
+}
+
+template <class Switches>
+bool switchedOn(const Switches& switches, GLenum which) {
+    const auto it = switches.find(which);
+    return it != switches.end() && it->second;
+}
+
+}  // namespace
 
 void reset() {
     ContextLock lock;
@@ -66,102 +84,66 @@ std::vector<Call> callsOffThread(std::thread::id thread) {
 std::vector<Call> callsOffMainThread() { return callsOffThread(mainThread()); }
 
 std::vector<TexImage> texImages() {
-    ContextLock lock;
-    return lock.context().images;
+    return read([](const FakeContext& c) { return c.images; });
 }
-
 std::vector<ArrayDraw> arrayDraws() {
-    ContextLock lock;
-    return lock.context().arrayDraws;
+    return read([](const FakeContext& c) { return c.arrayDraws; });
 }
-
 std::vector<RaisedError> raisedErrors() {
-    ContextLock lock;
-    return lock.context().raised;
+    return read([](const FakeContext& c) { return c.raised; });
 }
-
 bool isEnabled(GLenum cap) {
-    ContextLock lock;
-    const auto& enables = lock.context().state.enables;
-    const auto it = enables.find(cap);
-    return it != enables.end() && it->second;
+    return read([cap](const FakeContext& c) { return switchedOn(c.state.enables, cap); });
 }
-
 GLfloat pointSize() {
-    ContextLock lock;
-    return lock.context().state.pointSize;
+    return read([](const FakeContext& c) { return c.state.pointSize; });
 }
-
 GLuint boundTexture2D() {
-    ContextLock lock;
-    return lock.context().state.texture2D;
+    return read([](const FakeContext& c) { return c.state.texture2D; });
 }
-
 GLenum blendSrc() {
-    ContextLock lock;
-    return lock.context().state.blendSrc;
+    return read([](const FakeContext& c) { return c.state.blendSrc; });
 }
-
 GLenum blendDst() {
-    ContextLock lock;
-    return lock.context().state.blendDst;
+    return read([](const FakeContext& c) { return c.state.blendDst; });
 }
-
 PolygonMode polygonMode() {
-    ContextLock lock;
-    const auto& state = lock.context().state;
-    return PolygonMode{state.polygonFront, state.polygonBack};
+    return read([](const FakeContext& c) { return PolygonMode{c.state.polygonFront, c.state.polygonBack}; });
 }
-
 Color currentColor() {
-    ContextLock lock;
-    const GLdouble* c = lock.context().state.color;
-    return Color{c[0], c[1], c[2], c[3]};
+    return read([](const FakeContext& c) {
+        const GLdouble* rgba = c.state.color;
+        return Color{rgba[0], rgba[1], rgba[2], rgba[3]};
+    });
 }
-
 std::size_t attribStackDepth() {
-    ContextLock lock;
-    return lock.context().attribStack.size();
+    return read([](const FakeContext& c) { return c.attribStack.size(); });
 }
-
 bool insideBeginEnd() {
-    ContextLock lock;
-    return lock.context().insideBeginEnd;
+    return read([](const FakeContext& c) { return c.insideBeginEnd; });
 }
-
 GLenum matrixMode() {
-    ContextLock lock;
-    return lock.context().state.matrixMode;
+    return read([](const FakeContext& c) { return c.state.matrixMode; });
 }
-
 bool isClientArrayEnabled(GLenum array) {
-    ContextLock lock;
-    const auto& enables = lock.context().clientArrays.enables;
-    const auto it = enables.find(array);
-    return it != enables.end() && it->second;
+    return read([array](const FakeContext& c) { return switchedOn(c.clientArrays.enables, array); });
 }
-
 ArrayPointer arrayPointer(GLenum array) {
-    ContextLock lock;
-    const auto& pointers = lock.context().clientArrays.pointers;
-    const auto it = pointers.find(array);
-    return it != pointers.end() ? it->second : ArrayPointer{};
+    return read([array](const FakeContext& c) {
+        const auto it = c.clientArrays.pointers.find(array);
+        return it != c.clientArrays.pointers.end() ? it->second : ArrayPointer{};
+    });
 }
-
 std::size_t clientAttribStackDepth() {
-    ContextLock lock;
-    return lock.context().clientAttribStack.size();
+    return read([](const FakeContext& c) { return c.clientAttribStack.size(); });
 }
-
 std::vector<GLuint> liveTextures() {
-    ContextLock lock;
-    return lock.context().textures.live();
+    return read([](const FakeContext& c) { return c.textures.live(); });
 }
-
 GLfloat texParameter(GLuint name, GLenum pname, GLfloat fallback) {
-    ContextLock lock;
-    const auto& textures = lock.context().textures;
-    return textures.hasParameter(name, pname) ? textures.parameter(name, pname) : fallback;
+    return read([=](const FakeContext& c) {
+        return c.textures.hasParameter(name, pname) ? c.textures.parameter(name, pname) : fallback;
+    });
 }
 
 }  // namespace fakegl

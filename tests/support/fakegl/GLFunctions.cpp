@@ -18,11 +18,7 @@ namespace {
 double num(GLenum value) { return double(value); }
 
 void setCap(GLCall& call, GLenum cap, bool enabled) {
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (!fakegl::detail::isEnableCap(cap)) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(fakegl::detail::isEnableCap(cap), GL_INVALID_ENUM)) {
         return;
     }
     call.state().enables[cap] = enabled;
@@ -240,11 +236,7 @@ void glBindTexture(GLenum target, GLuint texture) {
 
 void glBegin(GLenum mode) {
     GLCall call("glBegin", {num(mode)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (mode > GL_POLYGON) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(mode <= GL_POLYGON, GL_INVALID_ENUM)) {
         return;
     }
     call.context().insideBeginEnd = true;
@@ -267,11 +259,7 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { GLCall call("glVertex3f", {x,
 
 void glPolygonMode(GLenum face, GLenum mode) {
     GLCall call("glPolygonMode", {num(face), num(mode)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (!isPolygonFace(face) || !isPolygonMode(mode)) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(isPolygonFace(face) && isPolygonMode(mode), GL_INVALID_ENUM)) {
         return;
     }
     if (face != GL_BACK) {
@@ -284,11 +272,7 @@ void glPolygonMode(GLenum face, GLenum mode) {
 
 void glGenTextures(GLsizei n, GLuint* textures) {
     GLCall call("glGenTextures", {double(n)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (n < 0) {
-        call.raise(GL_INVALID_VALUE);
+    if (!call.accepted(n >= 0, GL_INVALID_VALUE)) {
         return;
     }
     for (GLsizei i = 0; i < n; ++i) {
@@ -304,11 +288,7 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
         args.push_back(double(textures[i]));
     }
     GLCall call("glDeleteTextures", std::move(args));
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (n < 0) {
-        call.raise(GL_INVALID_VALUE);
+    if (!call.accepted(n >= 0, GL_INVALID_VALUE)) {
         return;
     }
     GLState& state = call.state();
@@ -392,11 +372,7 @@ void glLoadIdentity(void) {
 
 void glMatrixMode(GLenum mode) {
     GLCall call("glMatrixMode", {num(mode)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (!isMatrixMode(mode)) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(isMatrixMode(mode), GL_INVALID_ENUM)) {
         return;
     }
     call.state().matrixMode = mode;
@@ -404,11 +380,7 @@ void glMatrixMode(GLenum mode) {
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     GLCall call("glViewport", {double(x), double(y), double(width), double(height)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (width < 0 || height < 0) {
-        call.raise(GL_INVALID_VALUE);
+    if (!call.accepted(width >= 0 && height >= 0, GL_INVALID_VALUE)) {
         return;
     }
     GLint* viewport = call.state().viewport;
@@ -439,11 +411,7 @@ void glClearDepth(GLclampd depth) {
 
 void glDepthFunc(GLenum func) {
     GLCall call("glDepthFunc", {num(func)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (!isDepthFunc(func)) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(isDepthFunc(func), GL_INVALID_ENUM)) {
         return;
     }
     call.state().depthFunc = func;
@@ -451,12 +419,8 @@ void glDepthFunc(GLenum func) {
 
 void glHint(GLenum target, GLenum mode) {
     GLCall call("glHint", {num(target), num(mode)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
     const bool validMode = mode == GL_FASTEST || mode == GL_NICEST || mode == GL_DONT_CARE;
-    if (!fakegl::detail::isHintTarget(target) || !validMode) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(fakegl::detail::isHintTarget(target) && validMode, GL_INVALID_ENUM)) {
         return;
     }
     call.state().hints[target] = mode;
@@ -464,11 +428,7 @@ void glHint(GLenum target, GLenum mode) {
 
 void glShadeModel(GLenum mode) {
     GLCall call("glShadeModel", {num(mode)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    if (mode != GL_FLAT && mode != GL_SMOOTH) {
-        call.raise(GL_INVALID_ENUM);
+    if (!call.accepted(mode == GL_FLAT || mode == GL_SMOOTH, GL_INVALID_ENUM)) {
         return;
     }
     call.state().shadeModel = mode;
