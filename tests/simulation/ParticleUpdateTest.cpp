@@ -399,9 +399,7 @@ TEST_P(ParticleUpdateTest, ColorStepsFollowTheCounter) {
 }
 
 TEST_P(ParticleUpdateTest, DemoGravityPointPullsAboutOneGDownWhateverTheMass) {
-    Vantrix::GravityPoint earth;
-    ASSERT_EQ(earth.SetMass(5.972e24), 0);
-    ASSERT_EQ(earth.SetPosition(0.0f, -6378100.0f, -25.0f), 0);
+    Vantrix::GravityPoint earth = gravityPoint(5.972e24, 0.0f, -6378100.0f, -25.0f);
     for (double mass : {1.0, 15.0, 1e-6, 0.0}) {
         SCOPED_TRACE("particle mass " + std::to_string(mass));
         Vantrix::Emitter fresh;
@@ -472,9 +470,7 @@ TEST_P(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcce
         {"uncharged particle", 0.0, 1e-20, 0.0},
         {"massless particle is left alone", -1.6e-19, 0.0, 0.0},
     };
-    Vantrix::ChargePoint point;
-    ASSERT_EQ(point.SetCharge(kPointCharge), 0);
-    ASSERT_EQ(point.SetPosition(0.0f, 0.0f, 0.0f), 0);
+    Vantrix::ChargePoint point = chargePoint(kPointCharge, 0.0f, 0.0f, 0.0f);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Vantrix::Emitter fresh;
@@ -498,9 +494,7 @@ TEST_P(ParticleUpdateTest, ChargePointAttractsOrRepelsBySignAndMassScalesTheAcce
 TEST_P(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
     build();
     ASSERT_FALSE(HasFatalFailure());
-    Vantrix::GravityPoint point;
-    ASSERT_EQ(point.SetMass(1e10), 0);
-    ASSERT_EQ(point.SetPosition(0.0f, 10.0f, 0.0f), 0);
+    Vantrix::GravityPoint point = gravityPoint(1e10, 0.0f, 10.0f, 0.0f);
     ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
     update(0.0);
     const double once = p->acceleration[1];

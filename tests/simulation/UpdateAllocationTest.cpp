@@ -23,14 +23,9 @@ TEST(UpdateAllocationTest, WorkersAllocateNothing) {
     setup.charge = -1e-9;
     buildPool(e, setup);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    Vantrix::GravityPoint g1, g2;
-    Vantrix::ChargePoint c1;
-    ASSERT_EQ(g1.SetMass(1e12), 0);
-    ASSERT_EQ(g1.SetPosition(0.0f, -100.0f, 0.0f), 0);
-    ASSERT_EQ(g2.SetMass(1e12), 0);
-    ASSERT_EQ(g2.SetPosition(0.0f, 100.0f, 0.0f), 0);
-    ASSERT_EQ(c1.SetCharge(1e-6), 0);
-    ASSERT_EQ(c1.SetPosition(50.0f, 0.0f, 0.0f), 0);
+    Vantrix::GravityPoint g1 = gravityPoint(1e12, 0.0f, -100.0f, 0.0f);
+    Vantrix::GravityPoint g2 = gravityPoint(1e12, 0.0f, 100.0f, 0.0f);
+    Vantrix::ChargePoint c1 = chargePoint(1e-6, 50.0f, 0.0f, 0.0f);
     for (Vantrix::GravityPoint* g : {&g1, &g2}) {
         ASSERT_EQ(Vantrix::Join(&e, g, nullptr), 0);
         ASSERT_EQ(Vantrix::EnableDevModeForce(g), 0);

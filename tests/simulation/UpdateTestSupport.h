@@ -23,6 +23,21 @@ namespace seam = Vantrix::detail::testing;
 // Every draw returns the middle of 0..32767; safe on any number of threads.
 inline int middleDraw(void*) { return 16384; }
 
+// A gravity point of `kilograms` and a charge point of `coulombs`, at
+// (x, y, z) metres; a refused setting fails the test.
+inline Vantrix::GravityPoint gravityPoint(double kilograms, float x, float y, float z) {
+    Vantrix::GravityPoint point;
+    EXPECT_EQ(point.SetMass(kilograms), 0);
+    EXPECT_EQ(point.SetPosition(x, y, z), 0);
+    return point;
+}
+inline Vantrix::ChargePoint chargePoint(double coulombs, float x, float y, float z) {
+    Vantrix::ChargePoint point;
+    EXPECT_EQ(point.SetCharge(coulombs), 0);
+    EXPECT_EQ(point.SetPosition(x, y, z), 0);
+    return point;
+}
+
 // Manual counter and a fixed random source for the test's lifetime; the pool
 // built next starts at worker 0.
 class ControlledTime {

@@ -73,6 +73,13 @@ GLuint* bindingFor(GLState& state, GLenum target) {
     return nullptr;
 }
 
+// The binding of a texture call's target, or null once the call is refused
+// (inside glBegin/glEnd, or a target that is not a texture's).
+GLuint* acceptedBinding(GLCall& call, GLenum target) {
+    GLuint* binding = bindingFor(call.state(), target);
+    return call.accepted(binding != nullptr, GL_INVALID_ENUM) ? binding : nullptr;
+}
+
 void pushAttribs(GLCall& call, GLbitfield mask) {
     auto& ctx = call.context();
     if (ctx.attribStack.size() >= fakegl::detail::kMaxAttribStackDepth) {
@@ -222,12 +229,8 @@ void glPopAttrib(void) {
 
 void glBindTexture(GLenum target, GLuint texture) {
     GLCall call("glBindTexture", {num(target), double(texture)});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    GLuint* binding = bindingFor(call.state(), target);
+    GLuint* binding = acceptedBinding(call, target);
     if (binding == nullptr) {
-        call.raise(GL_INVALID_ENUM);
         return;
     }
     *binding = texture;
@@ -305,12 +308,8 @@ void glDeleteTextures(GLsizei n, const GLuint* textures) {
 
 void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
     GLCall call("glTexParameterf", {num(target), num(pname), param});
-    if (call.rejectedInsideBeginEnd()) {
-        return;
-    }
-    GLuint* binding = bindingFor(call.state(), target);
+    GLuint* binding = acceptedBinding(call, target);
     if (binding == nullptr) {
-        call.raise(GL_INVALID_ENUM);
         return;
     }
     call.context().textures.setParameter(*binding, pname, param);
