@@ -17,6 +17,7 @@
 #include "DemoScene.h"
 #include "RatioReporter.h"
 #include "realgl/GlxWindow.h"
+#include "realgl/Texture.h"
 
 namespace {
 
@@ -355,12 +356,7 @@ int main(int argc, char** argv) {
     std::printf("GL_RENDERER: %s\n", glWindow.renderer().c_str());
     // A 16 x 16 texture for the textured quads.
     std::vector<unsigned char> texels(16 * 16 * 4, 200);
-    glGenTextures(1, &benchTexture);
-    glBindTexture(GL_TEXTURE_2D, benchTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
+    benchTexture = realgl::makeRgbaTexture(16, 16, texels.data(), GL_LINEAR);
     registerShapeBenchmarks();
     return bench::runWithRatios(addRatios, "Ratios from this run");
 }

@@ -14,10 +14,7 @@
 
 namespace {
 
-using rendering_test::buildLooks;
-using rendering_test::Particle;
-using rendering_test::ParticleLook;
-using rendering_test::records;
+using namespace rendering_test;
 using Vantrix::detail::countGroups;
 using Vantrix::detail::GroupCounts;
 using Vantrix::detail::RunSettings;

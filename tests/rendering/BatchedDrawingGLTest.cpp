@@ -3,6 +3,7 @@
 // buffer; for a pool of mixed shapes, where only the blending order may
 // differ, it must light the same pixels.
 #include "RealGL.h"
+#include "realgl/Texture.h"
 #include "TestPool.h"
 
 #include <vantrix/Emitter.h>
@@ -52,12 +53,7 @@ protected:
                           {static_cast<unsigned char>(40 + 13 * i), static_cast<unsigned char>(250 - 11 * i),
                            static_cast<unsigned char>(i % 2 ? 220 : 30), 200});
         }
-        glGenTextures(1, &texture_);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
+        texture_ = realgl::makeRgbaTexture(4, 4, texels.data(), GL_LINEAR);
     }
     void TearDown() override {
         if (!IsSkipped()) {

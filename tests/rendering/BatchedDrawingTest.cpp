@@ -23,10 +23,7 @@ namespace {
 
 using fakegl::Call;
 using fakegl::join;
-using rendering_test::buildLooks;
-using rendering_test::Particle;
-using rendering_test::ParticleLook;
-using rendering_test::records;
+using namespace rendering_test;
 using Stream = std::vector<Call>;
 
 // One vertex as GL receives it: floats, whichever way it was sent.

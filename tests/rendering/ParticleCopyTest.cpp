@@ -18,10 +18,7 @@
 
 namespace {
 
-using rendering_test::buildLooks;
-using rendering_test::Particle;
-using rendering_test::ParticleLook;
-using rendering_test::records;
+using namespace rendering_test;
 using Vantrix::ParticleInstance;
 
 ParticleInstance sentinel() { return {{-7, -7, -7}, -7, {-7, -7, -7, -7}}; }

@@ -1,6 +1,7 @@
 // DrawParticles through the real OpenGL driver: what lands in the frame
 // buffer, and the state the driver reports afterwards.
 #include "RealGL.h"
+#include "realgl/Texture.h"
 #include "TestPool.h"
 
 #include <vantrix/Emitter.h>
@@ -151,13 +152,7 @@ TEST_F(ParticleDrawingGLTest, TexturedQuadShowsTheTextureTheRightWayUp) {
         255, 0, 0,   255, /* (0, 0) */ 0,   255, 0,   255, /* (1, 0) */
         0,   0, 255, 255, /* (0, 1) */ 255, 255, 255, 255, /* (1, 1) */
     };
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint texture = realgl::makeRgbaTexture(2, 2, texels, GL_NEAREST);
 
     Vantrix::Emitter emitter(2);
     buildLooks(emitter, {{2, {32, 32, 0}, 10, {1, 1, 1, 1}}});

@@ -17,10 +17,7 @@ namespace {
 
 using fakegl::Call;
 using fakegl::join;
-using rendering_test::buildLooks;
-using rendering_test::Particle;
-using rendering_test::ParticleLook;
-using rendering_test::records;
+using namespace rendering_test;
 using Stream = std::vector<Call>;
 
 std::vector<std::string> strings(const Stream& stream) {
