@@ -16,9 +16,11 @@
 //     a frozen frame, a runaway sub-step loop or an unbounded allocation
 //     would pass it);
 //   - no particle has a non-finite position, unless the input had a setter
-//     accept a finite value outside [1e-30, 1e30] in magnitude (DBL_MAX
-//     velocities, say): finite values that large or small overflow in the
-//     physics itself, which refusing non-finite input cannot prevent.
+//     accept a finite value above 1e30 in magnitude (DBL_MAX velocities, a
+//     point of 1e300 kg), or a particle mass below 1e-30 kg (a = F/m): finite
+//     values like these overflow in the physics itself, which refusing
+//     non-finite input cannot prevent. Other tiny values (a particle born
+//     1e-300 m from a point) must not: a pull that is not finite adds nothing.
 
 #include <vantrix/Vantrix.h>
 
@@ -65,10 +67,10 @@ void fail(const char* what) {
 }
 
 // Whether a finite value accepted by a setter may make the physics overflow.
-bool extreme(double value) {
-    const double magnitude = std::fabs(value);
-    return std::isfinite(value) && value != 0.0 && (magnitude > 1e30 || magnitude < 1e-30);
-}
+bool huge(double value) { return std::isfinite(value) && std::fabs(value) > 1e30; }
+
+// The same for a particle mass, which divides the charge points' forces.
+bool hugeOrTinyMass(double kilograms) { return huge(kilograms) || (kilograms != 0.0 && std::fabs(kilograms) < 1e-30); }
 
 class Input {
 public:
@@ -130,7 +132,7 @@ void buildSoundScene(Pool& pool) {
 
 // Runs a setter and notes whether it accepted an extreme finite value.
 template <class Call>
-void setting(Pool& pool, Call call, std::initializer_list<double> values) {
+void setting(Pool& pool, Call call, std::initializer_list<double> values, bool (*extreme)(double) = huge) {
     if (call() != 0) return;
     for (const double value : values) pool.extremeAccepted = pool.extremeAccepted || extreme(value);
 }
@@ -157,7 +159,8 @@ void call(Pool& pool, Input& in) {
     }
     case 1: {
         const double a = in.real(), b = in.real();
-        setting(pool, [&] { return e.SetParticleMass(a, b); }, {a, b});
+        setting(
+            pool, [&] { return e.SetParticleMass(a, b); }, {a, b}, hugeOrTinyMass);
         break;
     }
     case 2: {
