@@ -218,8 +218,14 @@ int Emitter::manualBurst() {
     return 0;
 }
 
+bool Emitter::readyForUpdate() {
+    if (!runtime_) runtime_ = new (std::nothrow) detail::UpdateRuntime();
+    return runtime_ && runtime_->prepare(*this, resetCallback_ != nullptr);
+}
+
 bool Emitter::runUpdatePass(double seconds, bool writeVertices) {
-    if (!runtime_) runtime_ = new detail::UpdateRuntime();
+    // Made by readyForUpdate, which every frame calls before it changes anything.
+    if (!runtime_) return false;
     detail::BatchedDraw* vertices = nullptr;
     // A sorted draw writes its vertices in depth order on the calling thread.
     if (writeVertices && drawMode_ == kDrawBatched && !drawSorted_) {
@@ -251,6 +257,11 @@ void Emitter::simulatedFrame(double seconds) {
 int Emitter::GenerateParticles() {
     // Never built: no pool and no clocks to measure a frame with.
     if (!particleHead) return 0;
+    if (!readyForUpdate()) {
+        // No timer moved, so the next frame measures this one's time too.
+        DrawParticles();
+        return 1;
+    }
     EmitterClock::enterReal(*this);
 
     if (maxTimeStep_ > 0.0) {
@@ -290,6 +301,7 @@ int Emitter::Advance(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0) return 1;
     if (seconds == 0.0 || !particleHead) return 0;
     if (!EmitterClock::canAdvance(*this, seconds)) return 2;
+    if (!readyForUpdate()) return 4;
     EmitterClock::enterSimulated(*this);
     // Workers record force lines as usual; nothing of them is drawn.
     detail::ForceLineMute mute;

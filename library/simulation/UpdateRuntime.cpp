@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "emitter/FrameMachinery.h"
 #include "rendering/BatchedDraw.h"
@@ -24,6 +25,10 @@ std::atomic<testing::UpdateThreads> updateThreads{testing::UpdateThreads::automa
 // whether the list still describes it.
 void UpdateRuntime::listPool(const Emitter& emitter, int slices) {
     if (emitter.particleHead == listedHead_ && emitter.particleNew == listedNewest_ && slices == slices_) return;
+    // Room first: when it cannot be had, the listing stays as it was.
+    std::size_t records = 0;
+    for (const Emitter::Particles* p = emitter.particleHead; p; p = p->next) ++records;
+    pool_.reserve(records);
     pool_.clear();
     listsWholePool_ = true;
     for (Emitter::Particles* p = emitter.particleHead; p; p = p->next) {
@@ -62,6 +67,12 @@ void UpdateRuntime::reserveForceLines(const Emitter& emitter) {
     }
 }
 
+// A pass resets each particle at most once, so a slice's records fit in its
+// length.
+void UpdateRuntime::reserveResets(int slices) {
+    for (int s = 0; s < slices; ++s) resets_[s].reserve(sliceBegin_[s + 1] - sliceBegin_[s]);
+}
+
 SliceVertices* UpdateRuntime::planVertices(const Emitter& emitter, BatchedDraw& vertices, bool drawInactive) {
     if (!listsWholePool_) return nullptr;
     if (!vertexCapacityPlanned_) {
@@ -75,6 +86,29 @@ SliceVertices* UpdateRuntime::planVertices(const Emitter& emitter, BatchedDraw& 
         vertexCapacityPlanned_ = true;
     }
     return vertices.planPass(emitter, drawInactive, vertexCapacity_, slices_);
+}
+
+// Every growth of the pass happens here, on the calling thread, where a
+// failure can still be answered: a task that ran out of room on a worker
+// could only end the process.
+bool UpdateRuntime::prepare(const Emitter& emitter, bool recordsResets) {
+    const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
+    try {
+        // The pool as it is now (its first frame included) decides where it runs.
+        listPool(emitter, slices_ > 0 ? slices_ : 1);
+        WorkerPool* workers = nullptr;
+        if (mode == testing::UpdateThreads::pool ||
+            (mode == testing::UpdateThreads::automatic && pool_.size() >= kParallelThreshold)) {
+            workers = &WorkerPool::shared();
+        }
+        listPool(emitter, workers ? std::min(kUpdateWorkers, workers->helperThreads() + 1) : 1);
+        reserveForceLines(emitter);
+        if (recordsResets) reserveResets(slices_);
+        workers_ = workers;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 bool UpdateRuntime::poolFullAtLastPass(const Emitter& emitter) const {
@@ -111,22 +145,13 @@ void UpdateRuntime::settleEmission(Emitter& emitter, const ClockReading& clock, 
 
 bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& clock, BatchedDraw* vertices,
                         bool drawInactive) {
-    const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
-    // The pool as it is now (its first frame included) decides where it runs.
-    listPool(*emitter, slices_ > 0 ? slices_ : 1);
-    WorkerPool* pool = nullptr;
-    if (mode == testing::UpdateThreads::pool ||
-        (mode == testing::UpdateThreads::automatic && pool_.size() >= kParallelThreshold)) {
-        pool = &WorkerPool::shared();
-    }
-    const int slices = pool ? std::min(kUpdateWorkers, pool->helperThreads() + 1) : 1;
-    listPool(*emitter, slices);
-
     const FramePass pass{emitter, clock, PassSettings(*emitter, clock, timeStep)};
+    if (!prepare(*emitter, pass.settings.resetCallback != nullptr)) return false;
+    WorkerPool* const pool = workers_;
+    const int slices = slices_;
     for (auto& slice : recorders_) {
         for (ForceLineRecorder& recorder : slice) recorder.clear();
     }
-    if (pass.settings.drawsForceLines) reserveForceLines(*emitter);
     SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
     emission_.open(owedEmission_, slices);
     SliceTask tasks[kUpdateWorkers];

@@ -24,6 +24,7 @@ namespace Vantrix::detail {
 // lines are kept per slice and drawn worker by worker, slice by slice, which
 // is the order that worker met its particles in the pool.
 class BatchedDraw;
+class WorkerPool;
 
 class UpdateRuntime {
 public:
@@ -36,8 +37,17 @@ public:
     // (drawInactive as the draw's switch); returns true when it planned that
     // frame (vertices->drawPlannedFrame then draws it), false when the pass
     // cannot write it (a particle outside the listed pool, or no memory).
+    // Prepares itself first (prepare below): when that fails, no particle is
+    // updated and it returns false.
     bool run(Emitter* emitter, double timeStep, const ClockReading& clock, BatchedDraw* vertices = nullptr,
              bool drawInactive = true);
+
+    // Decides where the next pass runs and makes room for everything it
+    // records (the pool's listing, force lines, and with recordsResets the
+    // records of reset particles), so that run allocates nothing, on any
+    // thread. False when that memory cannot be had: the emitter is only read,
+    // and the runtime stays ready for another try. Calling thread only.
+    bool prepare(const Emitter& emitter, bool recordsResets);
 
     // Whether the last pass left every particle of the emitter's pool active
     // (by its own count: a particle made inactive by hand since is not seen
@@ -56,6 +66,7 @@ private:
     void settleEmission(Emitter& emitter, const ClockReading& clock, int slices);
     void listPool(const Emitter& emitter, int slices);
     void reserveForceLines(const Emitter& emitter);
+    void reserveResets(int slices);
     SliceVertices* planVertices(const Emitter& emitter, BatchedDraw& vertices, bool drawInactive);
 
     // The pool in list order, cut into slices_ contiguous slices; rebuilt when
@@ -64,6 +75,9 @@ private:
     std::size_t sliceBegin_[kUpdateWorkers + 1] = {};
     std::size_t workerParticlesInSlice_[kUpdateWorkers][kUpdateWorkers] = {};
     int slices_ = 0;
+    // Where the prepared pass runs: the worker pool, or null for the calling
+    // thread alone.
+    WorkerPool* workers_ = nullptr;
     const Emitter::Particles* listedHead_ = nullptr;
     const Emitter::Particles* listedNewest_ = nullptr;
     // Every particle of the pool is listed (none has a worker number outside

@@ -8,6 +8,7 @@ add_test(NAME simulation_particle_update_baseline_test COMMAND simulation_partic
 set_tests_properties(simulation_particle_update_baseline_test PROPERTIES LABELS unit ENVIRONMENT VANTRIX_KERNEL=baseline)
 vantrix_add_unit_test(simulation_slow_frame_color_test ${CMAKE_CURRENT_LIST_DIR}/SlowFrameColorTest.cpp)
 vantrix_add_unit_test(simulation_update_allocation_test ${CMAKE_CURRENT_LIST_DIR}/UpdateAllocationTest.cpp ${VANTRIX_ALLOCATION_COUNTER})
+vantrix_add_unit_test(simulation_update_out_of_memory_test ${CMAKE_CURRENT_LIST_DIR}/UpdateOutOfMemoryTest.cpp ${VANTRIX_ALLOCATION_COUNTER})
 vantrix_add_unit_test(simulation_worker_pool_stress_test ${CMAKE_CURRENT_LIST_DIR}/WorkerPoolStressTest.cpp)
 # The number of update threads, also with VANTRIX_THREADS set well and badly.
 vantrix_add_unit_test(simulation_worker_threads_test ${CMAKE_CURRENT_LIST_DIR}/WorkerThreadsTest.cpp)

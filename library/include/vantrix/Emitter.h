@@ -269,7 +269,11 @@ public:
     // returns when all are done. The update reads the counter once: every
     // particle's colour timer measures against that one "now". Every GL call
     // (force lines included) is made on the calling thread, whose context
-    // must be current. Does nothing on an emitter never built. Always 0.
+    // must be current. Does nothing on an emitter never built. 0: done (also
+    // on an emitter never built); 1: no memory could be had for the update
+    // (a first frame, a pool grown since the last one): nothing was emitted
+    // or updated, no timer moved, and the particles were drawn where they
+    // were; the next frame that has the memory simulates this one's time too.
     int GenerateParticles();
 
     // ---- Your own time. An emitter is driven either by GenerateParticles
@@ -301,7 +305,8 @@ public:
     // what its clock holds, about 4e9 s in all (a timestamp passed as a time
     // step, say), nothing changed; 3: the frame needed more sub-steps than
     // SetMaxSubSteps allows: that many steps of SetMaxTimeStep's length ran
-    // and stay run, the rest of `seconds` was not simulated.
+    // and stay run, the rest of `seconds` was not simulated; 4: no memory
+    // could be had for the update, nothing changed.
     int Advance(double seconds);
     // Longest frame run in one step. A frame (of GenerateParticles or
     // Advance) longer than this runs as the fewest equal sub-steps no longer
@@ -597,6 +602,9 @@ private:
     // vertices of the draw that follows; returns whether they did (then
     // drawFrame(true) draws them).
     bool runUpdatePass(double seconds, bool writeVertices);
+    // Makes the update's runtime and the room its next pass needs, before a
+    // frame changes anything; false when the memory cannot be had.
+    bool readyForUpdate();
     // The copy and the move (Emitter.cpp says which member each one handles).
     void copyFrom(const Emitter& other);
     void takeFrom(Emitter& other) noexcept;
