@@ -1,7 +1,8 @@
 // The lanes of a block: the fields of up to kBlockLanes particles that an
 // update pass reads or writes, one array per field, so that each operator
 // (simulation/Operators.h) is a loop over the lanes that the compiler turns
-// into vector code. Internal to the library.
+// into vector code. simulation/LaneCopy.h moves them from and to the
+// records. Internal to the library.
 #ifndef VANTRIX_BLOCK_LANES_H
 #define VANTRIX_BLOCK_LANES_H
 
@@ -31,7 +32,7 @@ struct BlockLanes {
     alignas(64) Lane vx, vy, vz;  // velocity, m/s
     alignas(64) Lane ax, ay, az;  // acceleration, m/s²; the motion reads the last update's
     alignas(64) Lane red, green, blue, alpha;
-    alignas(64) Lane redRate, greenRate, blueRate;  // change per second; only written back
+    alignas(64) Lane redRate, greenRate, blueRate;  // change per second
     alignas(64) Lane life;                          // seconds left, kInfiniteLife for ever
     alignas(64) Lane lifeSpan;                      // s
     // Copied only for a pass with charge points or force lines, which alone read them.

@@ -28,71 +28,13 @@ namespace {
 
 using Particle = Emitter::Particles;
 
-// Copies the fields the operators read into lane j.
-inline void copyIn(const PassSettings& s, long long now, bool massAndCharge, const Particle& p, BlockLanes& l, int j) {
-    l.x[j] = p.position[0];
-    l.y[j] = p.position[1];
-    l.z[j] = p.position[2];
-    l.vx[j] = p.velocity[0];
-    l.vy[j] = p.velocity[1];
-    l.vz[j] = p.velocity[2];
-    l.ax[j] = p.acceleration[0];
-    l.ay[j] = p.acceleration[1];
-    l.az[j] = p.acceleration[2];
-    l.red[j] = p.color[0];
-    l.green[j] = p.color[1];
-    l.blue[j] = p.color[2];
-    l.alpha[j] = p.color[3];
-    l.life[j] = p.life;
-    l.lifeSpan[j] = p.lifeSpan;
-    if (massAndCharge) {
-        l.mass[j] = p.mass;
-        l.charge[j] = p.charge;
-    }
-    const ColorNode* target = p.colorTarget;
-    const bool hasTarget = target != nullptr;
-    l.hasTarget[j] = hasTarget ? kYes : kNo;
-    l.targetRed[j] = hasTarget ? target->rgb[0] : 0.0;
-    l.targetGreen[j] = hasTarget ? target->rgb[1] : 0.0;
-    l.targetBlue[j] = hasTarget ? target->rgb[2] : 0.0;
-    l.colorSegmentsLeft[j] = static_cast<double>(s.colorCount - p.colorStep);
-    l.ticksSinceColorStep[j] = static_cast<double>(now - p.colorTimer);
-}
-
-// Lanes beyond a partial block: defined values whose results are not used.
-void fillIdleLanes(BlockLanes& l, int from) {
-    for (int j = from; j < kBlockLanes; ++j) {
-        l.x[j] = l.y[j] = l.z[j] = l.vx[j] = l.vy[j] = l.vz[j] = l.ax[j] = l.ay[j] = l.az[j] = 0.0;
-        l.red[j] = l.green[j] = l.blue[j] = l.alpha[j] = 0.0;
-        l.life[j] = l.lifeSpan[j] = l.mass[j] = 1.0;
-        l.charge[j] = 0.0;
-        l.hasTarget[j] = kNo;
-        l.targetRed[j] = l.targetGreen[j] = l.targetBlue[j] = 0.0;
-        l.colorSegmentsLeft[j] = l.ticksSinceColorStep[j] = 0.0;
-    }
-}
-
-// Writes lane j's results back to its particle.
-inline void copyOut(const BlockLanes& l, int j, Particle& p) {
-    p.position[0] = l.x[j];
-    p.position[1] = l.y[j];
-    p.position[2] = l.z[j];
-    p.velocity[0] = l.vx[j];
-    p.velocity[1] = l.vy[j];
-    p.velocity[2] = l.vz[j];
-    p.acceleration[0] = l.ax[j];
-    p.acceleration[1] = l.ay[j];
-    p.acceleration[2] = l.az[j];
-    p.color[0] = l.red[j];
-    p.color[1] = l.green[j];
-    p.color[2] = l.blue[j];
-    p.color[3] = l.alpha[j];
-    if (l.hasTarget[j] != kNo) {
-        p.colorRate[0] = l.redRate[j];
-        p.colorRate[1] = l.greenRate[j];
-        p.colorRate[2] = l.blueRate[j];
-    }
-    p.life = l.life[j];
+// What the lanes of a partial block beyond its particles hold: defined
+// values whose results are not used.
+Particle idleRecord() {
+    Particle p{};
+    p.mass = 1.0;
+    p.life = p.lifeSpan = 1.0;
+    return p;
 }
 
 // The exact colour-step test, for a particle the lanes could not rule out.
@@ -171,7 +113,6 @@ public:
 
     // Adds an active particle; a full block is updated at once.
     void add(Particle* p) {
-        copyIn(pass_.settings, pass_.clock.now, massAndCharge_, *p, lanes_, count_);
         block_[count_++] = p;
         if (count_ == kBlockLanes) finishBlock();
     }
@@ -179,10 +120,15 @@ public:
     // Updates the particles added since the last full block.
     void finishBlock() {
         if (count_ == 0) return;
-        if (count_ < kBlockLanes) fillIdleLanes(lanes_, count_);
-        runOperators(lanes_, pass_.settings, lines_);
-        for (int j = 0; j < count_; ++j) copyOut(lanes_, j, *block_[j]);
-        for (int j = 0; j < count_; ++j) takeRareEvents(j, *block_[j]);
+        if (count_ < kBlockLanes) {
+            idle_ = idleRecord();
+            for (int j = count_; j < kBlockLanes; ++j) block_[j] = &idle_;
+        }
+        const bool rare =
+            updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings, lines_);
+        if (rare || lines_) {
+            for (int j = 0; j < count_; ++j) takeRareEvents(j, *block_[j]);
+        }
         count_ = 0;
     }
 
@@ -210,6 +156,7 @@ private:
     long long resetCount_ = 0;
     int count_ = 0;
     Particle* block_[kBlockLanes];
+    Particle idle_;  // the record of the idle lanes of a partial block
     BlockLanes lanes_;
 };
 

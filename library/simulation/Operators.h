@@ -45,7 +45,7 @@ VANTRIX_OPERATOR void motion(BlockLanes& l, const PassSettings& s) {
 // rate, taken from there, would make it diverge: the colour then lands on
 // its target. A colour at its target, a frozen colour and a particle past
 // the time for colour get a rate of exactly zero. Lanes without a target
-// keep their colour, and their rates are not written back.
+// keep their colour and their rates.
 template <bool FixedColorTime>
 VANTRIX_OPERATOR void color(BlockLanes& l, const PassSettings& s) {
     // Settings and points are read into locals before each loop: a store to
@@ -82,9 +82,9 @@ VANTRIX_OPERATOR void color(BlockLanes& l, const PassSettings& s) {
         l.red[j] = keeps ? l.red[j] : lands ? l.targetRed[j] : red;
         l.green[j] = keeps ? l.green[j] : lands ? l.targetGreen[j] : green;
         l.blue[j] = keeps ? l.blue[j] : lands ? l.targetBlue[j] : blue;
-        l.redRate[j] = rr;
-        l.greenRate[j] = rg;
-        l.blueRate[j] = rb;
+        l.redRate[j] = keeps ? l.redRate[j] : rr;
+        l.greenRate[j] = keeps ? l.greenRate[j] : rg;
+        l.blueRate[j] = keeps ? l.blueRate[j] : rb;
     }
 }
 

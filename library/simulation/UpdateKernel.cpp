@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "simulation/EffectOperators.h"
+#include "simulation/LaneCopy.h"
 #include "simulation/Operators.h"
 
 namespace Vantrix::detail {
@@ -64,14 +65,36 @@ namespace op = operators;
     if (s.killZones) op::killZones(l, s);
 }
 
-using Kernel = void (*)(BlockLanes&, const PassSettings&, bool);
+// Whether some lane flags a rare event, so that most blocks skip looking
+// at each lane.
+[[gnu::always_inline]] inline bool anyRareEvent(const BlockLanes& l) {
+    int any = 0;
+    for (int j = 0; j < kBlockLanes; ++j) any |= (l.colorStepMaybeDue[j] != kNo) | (l.lifeEnded[j] != kNo);
+    return any != 0;
+}
 
-void baselineKernel(BlockLanes& l, const PassSettings& s, bool keepLines) { operatorList(l, s, keepLines); }
+// A block's update in one build: its fields into the lanes with that build's
+// vectors, the operators, the changed fields back.
+template <class Vector>
+[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& l, const PassSettings& s,
+                                               bool keepLines) {
+    lanecopy::copyIn<Vector>(records.particles, s, records.now, records.massAndCharge, l);
+    operatorList(l, s, keepLines);
+    lanecopy::copyOut<Vector>(l, records.particles);
+    return anyRareEvent(l);
+}
+
+using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&, bool);
+
+bool baselineKernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s, bool keepLines) {
+    return blockUpdate<lanecopy::Pair>(records, l, s, keepLines);
+}
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Four lanes per instruction where the processor has them.
-[[gnu::target("avx2")]] void avx2Kernel(BlockLanes& l, const PassSettings& s, bool keepLines) {
-    operatorList(l, s, keepLines);
+[[gnu::target("avx2")]] bool avx2Kernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s,
+                                        bool keepLines) {
+    return blockUpdate<lanecopy::Quad>(records, l, s, keepLines);
 }
 bool hasAvx2() {
     __builtin_cpu_init();
@@ -111,8 +134,8 @@ std::atomic<Kernel>& kernel() {
 
 }  // namespace
 
-void runOperators(BlockLanes& lanes, const PassSettings& settings, bool keepLines) {
-    kernel().load(std::memory_order_relaxed)(lanes, settings, keepLines);
+bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings, bool keepLines) {
+    return kernel().load(std::memory_order_relaxed)(records, lanes, settings, keepLines);
 }
 
 namespace testing {

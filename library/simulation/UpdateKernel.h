@@ -5,20 +5,34 @@
 #ifndef VANTRIX_UPDATE_KERNEL_H
 #define VANTRIX_UPDATE_KERNEL_H
 
+#include <vantrix/Emitter.h>
+
 #include "simulation/BlockLanes.h"
 #include "simulation/FramePass.h"
 
 namespace Vantrix::detail {
 
-// Runs every operator of the pass over all kBlockLanes lanes, in the order a
-// particle's update takes its steps: motion (among the colliders, then the
-// speed limit, where set), colour, colour-step test, fade, the points
-// (gravity, then charge, each in joining order), the fields where set (drag,
-// uniform, vortex, turbulence), ageing and the kill zones where set. With
-// `keepLines`, the forces of the first kLanePointsWithLines points that draw
-// force lines are kept in the lanes. Lanes beyond a partial block must hold
-// defined values (their results are not used).
-void runOperators(BlockLanes& lanes, const PassSettings& settings, bool keepLines);
+// The records of one block: kBlockLanes of them, the lanes beyond a partial
+// block pointing at a spare record (whose results are not used), and what
+// the copy into the lanes needs besides.
+struct BlockRecords {
+    Emitter::Particles* const* particles;
+    long long now;       // the pass's counter reading
+    bool massAndCharge;  // the pass reads mass and charge (charge points or force lines)
+};
+
+// Updates one block: copies the fields the operators read from the records
+// into the lanes (simulation/LaneCopy.h), runs every operator of the pass
+// over them in the order a particle's update takes its steps: motion (among
+// the colliders, then the speed limit, where set), colour, colour-step test,
+// fade, the points (gravity, then charge, each in joining order), the fields
+// where set (drag, uniform, vortex, turbulence), ageing and the kill zones
+// where set; then writes the fields they change back to the records. The
+// lanes keep the flags of the rare events for the caller; returns whether
+// any lane has one (a colour step maybe due, a reset). With `keepLines`, the
+// forces of the first kLanePointsWithLines points that draw force lines are
+// kept in the lanes.
+bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings, bool keepLines);
 
 namespace testing {
 // The build of the operators that runs. The first use reads the environment
