@@ -18,6 +18,7 @@
 #include "rendering/BatchVertices.h"
 #include "simulation/BlockLanes.h"
 #include "simulation/ForceLineRecorder.h"
+#include "simulation/LaneCopy.h"
 #include "simulation/OwedEmission.h"
 #include "simulation/FramePass.h"
 #include "simulation/UpdateKernel.h"
@@ -111,8 +112,18 @@ public:
           massAndCharge_(pass.settings.charge || pass.settings.drawsForceLines),
           resets_(resets) {}
 
-    // Adds an active particle; a full block is updated at once.
+    // Adds an active particle; a full block is updated at once. The block's
+    // update reads each record's runs a square of records at a time; the
+    // record's cache lines are asked for now, as the walk meets it, so that
+    // their misses overlap with the walk instead of queueing in the update.
     void add(Particle* p) {
+        const char* r = reinterpret_cast<const char*>(p);
+        __builtin_prefetch(r);
+        __builtin_prefetch(r + 64);
+        __builtin_prefetch(r + 128);
+        __builtin_prefetch(r + 192);
+        __builtin_prefetch(r + sizeof(Particle) - 1);
+        lanecopy::copyDerived(*p, pass_.settings.colorCount, pass_.clock.now, lanes_, count_);
         block_[count_++] = p;
         if (count_ == kBlockLanes) finishBlock();
     }
@@ -122,7 +133,10 @@ public:
         if (count_ == 0) return;
         if (count_ < kBlockLanes) {
             idle_ = idleRecord();
-            for (int j = count_; j < kBlockLanes; ++j) block_[j] = &idle_;
+            for (int j = count_; j < kBlockLanes; ++j) {
+                block_[j] = &idle_;
+                lanecopy::copyDerived(idle_, pass_.settings.colorCount, pass_.clock.now, lanes_, j);
+            }
         }
         const bool rare =
             updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings, lines_);

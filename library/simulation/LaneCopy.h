@@ -159,27 +159,29 @@ static_assert(offsetof(Particle, color) == kColorRun + 24);
 constexpr double kNoTargetColor[3] = {0.0, 0.0, 0.0};
 
 // Copies the fields the operators read from the block's records (kBlockLanes
-// of them; idle lanes point at a spare record) into the lanes, with the
-// fields derived from them at the pass's counter reading `now`.
+// of them; idle lanes point at a spare record) into the lanes, but for those
+// copyDerived sets.
 template <class V>
-VANTRIX_LANE_COPY void copyIn(Particle* const* block, const PassSettings& s, long long now, bool massAndCharge,
-                              BlockLanes& l) {
+VANTRIX_LANE_COPY void copyIn(Particle* const* block, bool massAndCharge, BlockLanes& l) {
     gather<V, 8>(block, kMotionRun, {l.vx, l.vy, l.vz, l.x, l.y, l.z, l.life, l.lifeSpan});
     gather<V, 7>(block, kColorRun, {l.redRate, l.greenRate, l.blueRate, l.red, l.green, l.blue, l.alpha});
     gather<V, 3>(block, kAccelerationRun, {l.ax, l.ay, l.az});
     if (massAndCharge) gather<V, 2>(block, kMassRun, {l.mass, l.charge});
-    const int colorCount = s.colorCount;
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const Particle& p = *block[j];
-        const ColorNode* target = p.colorTarget;
-        const double* rgb = target ? target->rgb : kNoTargetColor;
-        l.hasTarget[j] = target ? kYes : kNo;
-        l.targetRed[j] = rgb[0];
-        l.targetGreen[j] = rgb[1];
-        l.targetBlue[j] = rgb[2];
-        l.colorSegmentsLeft[j] = static_cast<double>(colorCount - p.colorStep);
-        l.ticksSinceColorStep[j] = static_cast<double>(now - p.colorTimer);
-    }
+}
+
+// Sets lane j's fields derived from its particle at the pass's counter
+// reading `now`: the colour target's colour, the colours still ahead and the
+// ticks since the colour timer. Taken as the walk meets the particle, so the
+// target's colour (a record of its own) is read while the walk goes on.
+inline void copyDerived(const Particle& p, int colorCount, long long now, BlockLanes& l, int j) {
+    const ColorNode* target = p.colorTarget;
+    const double* rgb = target ? target->rgb : kNoTargetColor;
+    l.hasTarget[j] = target ? kYes : kNo;
+    l.targetRed[j] = rgb[0];
+    l.targetGreen[j] = rgb[1];
+    l.targetBlue[j] = rgb[2];
+    l.colorSegmentsLeft[j] = static_cast<double>(colorCount - p.colorStep);
+    l.ticksSinceColorStep[j] = static_cast<double>(now - p.colorTimer);
 }
 
 // Writes the fields the operators change back to the block's records.

@@ -78,7 +78,7 @@ namespace op = operators;
 template <class Vector>
 [[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& l, const PassSettings& s,
                                                bool keepLines) {
-    lanecopy::copyIn<Vector>(records.particles, s, records.now, records.massAndCharge, l);
+    lanecopy::copyIn<Vector>(records.particles, records.massAndCharge, l);
     operatorList(l, s, keepLines);
     lanecopy::copyOut<Vector>(l, records.particles);
     return anyRareEvent(l);

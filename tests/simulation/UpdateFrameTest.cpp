@@ -133,6 +133,13 @@ void UpdateFrameTest::expectFrameGivesWhatTheReferenceGives(Points points, bool 
     }
     // The point at a particle's own position: its law adds nothing there.
     place(*pool[9], {1.5, 2.0, -24.0}, {0, 0, 0}, {0, 0, 0});
+    // Particles without a colour target keep the rates a client wrote; the
+    // shapes beside the fields an update writes are left as they are.
+    for (int i : {4, 17, 30}) {
+        pool[i]->colorTarget = nullptr;
+        for (int c = 0; c < 3; ++c) pool[i]->colorRate[c] = 0.25 * (c + 1) - 0.5;
+    }
+    for (int i = 0; i < 40; ++i) pool[i]->type = i % 4;
     seam::advanceCounterSeconds(1.0);  // colour steps due for every emitted particle
     Vantrix::Emitter expected = e;
 
