@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "simulation/WorkerThreads.h"
 
@@ -22,21 +23,27 @@ std::unique_ptr<WorkerPool>& sharedSlot() {
 WorkerPool& WorkerPool::shared() {
     std::lock_guard<std::mutex> lock(sharedMutex);
     std::unique_ptr<WorkerPool>& slot = sharedSlot();
-    // Threads serving beside the caller.
-    if (!slot) slot = std::make_unique<WorkerPool>(defaultWorkerThreads() - 1);
-    return *slot;
+    // Threads serving beside the caller. The constructor itself never throws.
+    if (!slot) slot.reset(new (std::nothrow) WorkerPool(defaultWorkerThreads() - 1));
+    if (slot) return *slot;
+    // Made without allocating: its caller runs every task.
+    static WorkerPool callerOnly(0);
+    return callerOnly;
 }
 
-void WorkerPool::replaceShared(int helperThreads) {
+bool WorkerPool::replaceShared(int helperThreads) {
     std::unique_ptr<WorkerPool> previous;
     {
         std::lock_guard<std::mutex> lock(sharedMutex);
         std::unique_ptr<WorkerPool>& slot = sharedSlot();
-        if (slot && slot->helperThreads() == helperThreads) return;
+        if (slot && slot->helperThreads() == helperThreads) return true;
+        std::unique_ptr<WorkerPool> replacement(new (std::nothrow) WorkerPool(helperThreads));
+        if (!replacement) return false;
         previous = std::move(slot);
-        slot = std::make_unique<WorkerPool>(helperThreads);
+        slot = std::move(replacement);
     }
     // Joined outside the lock.
+    return true;
 }
 
 WorkerPool::WorkerPool(int helperThreads) {

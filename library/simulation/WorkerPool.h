@@ -25,11 +25,13 @@ public:
 
     // The process's pool: as many threads, with the caller, as
     // defaultWorkerThreads gives. Started at first use, stopped and joined at
-    // process exit.
+    // process exit. Without memory for it, a pool of no helper (the caller
+    // runs every task), and the next call tries again. Never throws.
     static WorkerPool& shared();
     // Replaces the process's pool by one with helperThreads threads beside
     // the caller (unless it has that many already). Only while no batch runs.
-    static void replaceShared(int helperThreads);
+    // False, the pool kept, when there is no memory for the new one.
+    static bool replaceShared(int helperThreads);
 
     // Starts up to helperThreads helpers (fewer if the system refuses a
     // thread; with none, the caller runs every task itself).

@@ -37,8 +37,7 @@ int defaultWorkerThreads() {
 
 int SetWorkerThreads(int count) {
     if (count < 1) return 1;
-    detail::WorkerPool::replaceShared(std::min(count, kUpdateWorkers) - 1);
-    return 0;
+    return detail::WorkerPool::replaceShared(std::min(count, kUpdateWorkers) - 1) ? 0 : 2;
 }
 
 }  // namespace Vantrix

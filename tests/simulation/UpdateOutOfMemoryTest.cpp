@@ -3,6 +3,8 @@
 // were, the frame's time left to the next frame). Every allocation a frame
 // makes is failed in turn, so each place where the update makes or grows
 // something is met; a growth on a worker thread would end the process.
+// The worker threads too: without memory for them the update runs on the
+// calling thread, and SetWorkerThreads answers 2 keeping those it has.
 // Its own executable, since it replaces the global allocation functions
 // (AllocationCounter).
 #include <vantrix/Vantrix.h>
@@ -14,6 +16,8 @@
 #include "AllocationCounter.h"
 #include "ManualClock.h"
 #include "emitter/ParticlePool.h"
+#include "simulation/WorkerPool.h"
+#include "simulation/WorkerThreads.h"
 
 namespace {
 
@@ -27,6 +31,33 @@ struct ResetCount {
     long long calls = 0;
     static void count(const Particle&, void* user) { ++static_cast<ResetCount*>(user)->calls; }
 };
+
+using Vantrix::detail::WorkerPool;
+
+// First in this file, so that the process's worker pool is first asked for
+// here: without memory for it the update is served by the calling thread
+// alone, and the next frame asks again.
+TEST(WorkerPoolOutOfMemory, FirstUseWithoutMemoryServesOnTheCallingThreadAndAsksAgain) {
+    VantrixTest::failAllocationNumber(1);
+    int helpers = -1;
+    EXPECT_NO_THROW(helpers = WorkerPool::shared().helperThreads());
+    VantrixTest::failAllocationNumber(0);
+    EXPECT_EQ(helpers, 0);
+    EXPECT_EQ(WorkerPool::shared().helperThreads(), Vantrix::detail::defaultWorkerThreads() - 1);
+}
+
+TEST(WorkerPoolOutOfMemory, SetWorkerThreadsWithoutMemoryKeepsTheThreadsAndAnswers2) {
+    ASSERT_EQ(Vantrix::SetWorkerThreads(2), 0);
+    VantrixTest::failAllocationNumber(1);
+    int code = -1;
+    EXPECT_NO_THROW(code = Vantrix::SetWorkerThreads(4));
+    VantrixTest::failAllocationNumber(0);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(WorkerPool::shared().helperThreads(), 1);
+    EXPECT_EQ(Vantrix::SetWorkerThreads(4), 0);
+    EXPECT_EQ(WorkerPool::shared().helperThreads(), 3);
+    EXPECT_EQ(Vantrix::SetWorkerThreads(Vantrix::detail::defaultWorkerThreads()), 0);
+}
 
 // An emitter with its point and reset count; two built alike behave alike
 // (own random stream, workers numbered from 0).
