@@ -17,7 +17,9 @@ Emitter::Particles* PoolStorage::allocateParticles(std::size_t count) {
 }
 
 ColorNode* PoolStorage::allocateColors(std::size_t count) {
-    colorBlocks_.emplace_back(new ColorNode[count]());
+    // Owned before the list grows, so that a failure there frees it.
+    std::unique_ptr<ColorNode[]> block(new ColorNode[count]());
+    colorBlocks_.push_back(std::move(block));
     return colorBlocks_.back().get();
 }
 

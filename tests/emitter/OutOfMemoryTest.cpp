@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
 #include <string>
 
 #include "AllocationCounter.h"
@@ -159,6 +160,60 @@ TEST_F(OutOfMemoryTest, ColourOutOfMemoryIsRefusedWithNothingChanged) {
     EXPECT_EQ(emitter.colorHead, head);
     EXPECT_EQ(emitter.colorHead->next, nullptr);
     EXPECT_EQ(emitter.colorNew, head);
+}
+
+// A copy has no code to answer with: when its memory runs out it throws
+// std::bad_alloc, having released whatever it had copied, and an assignment
+// leaves its target as it was. Each allocation of the copy fails in turn.
+TEST_F(OutOfMemoryTest, ACopyWithoutMemoryThrowsAndAnAssignmentLeavesItsTargetAsItWas) {
+    Emitter source;
+    configure(source, 10);
+    ASSERT_EQ(source.BuildParticles(), 0);
+    Vantrix::GravityPoint point;
+    ASSERT_EQ(Vantrix::Join(&source, &point, nullptr), 0);
+    ASSERT_EQ(source.SetParticleLife(0.01, 0.01, 0.0), 0);
+    ASSERT_EQ(source.BuildPathLine(), 0);
+    Emitter target;
+    configure(target, 5);
+    ASSERT_EQ(target.BuildParticles(), 0);
+
+    int failures = 0;
+    for (long long ordinal = 1;; ++ordinal) {
+        SCOPED_TRACE("allocation " + std::to_string(ordinal));
+        const BuildState before(target);
+        const Vantrix::ColorNode* colors = target.colorHead;
+        const long long live = VantrixTest::liveAllocations();
+        VantrixTest::failAllocationNumber(ordinal);
+        bool threw = false;
+        try {
+            Emitter copy(source);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        const bool failed = VantrixTest::allocationsSinceArmed() >= ordinal;
+        VantrixTest::failAllocationNumber(0);
+        EXPECT_EQ(threw, failed);
+        EXPECT_EQ(VantrixTest::liveAllocations(), live) << "the failed copy released what it had copied";
+
+        VantrixTest::failAllocationNumber(ordinal);
+        threw = false;
+        try {
+            target = source;
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        VantrixTest::failAllocationNumber(0);
+        EXPECT_EQ(threw, failed);
+        if (!failed) {
+            EXPECT_EQ(BuildState(target).records, 10);
+            break;
+        }
+        ++failures;
+        before.expectSame(BuildState(target));
+        EXPECT_EQ(target.colorHead, colors);
+        EXPECT_EQ(VantrixTest::liveAllocations(), live) << "the target kept its records and nothing leaked";
+    }
+    EXPECT_GE(failures, 5) << "pool, colour sequence, link and path samples";
 }
 
 }  // namespace

@@ -51,7 +51,8 @@ struct VelocityShape {
 // A particle source. Units are SI throughout: metres, seconds, kilograms,
 // coulombs. Every operation returning int reports 0 for success and 1, 2 or 3
 // for a refusal, as documented per operation; a refused call changes nothing
-// unless stated otherwise. Nothing throws and nothing is logged.
+// unless stated otherwise. Nothing throws (but a copy, below) and nothing is
+// logged.
 //
 // Order of use: construct, configure and add at least one colour,
 // BuildParticles, Join points, ActivateEmitter, then GenerateParticles once
@@ -92,6 +93,9 @@ public:
     // the calendar time, mixed with a count of constructions so that emitters
     // made within the same second draw differently.
     Emitter(int mode = 1);
+    // A copy has no code to answer with: when its memory runs out it throws
+    // std::bad_alloc, having released whatever it had copied, and a copy
+    // assignment then leaves its target as it was. Moves never throw.
     Emitter(const Emitter& other);
     Emitter(Emitter&& other) noexcept;
     Emitter& operator=(const Emitter& other);
