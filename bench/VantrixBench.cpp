@@ -4,6 +4,7 @@
 // the memory roof, all reported as ratios from one run.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ReferenceLoop.h"
 #include "rendering/BatchedDraw.h"
 #include "simulation/UpdateRuntime.h"
+#include "simulation/WorkerPool.h"
 
 namespace {
 
@@ -248,6 +250,54 @@ void CopyInstances(benchmark::State& state, bool sorted) {
 void CopyParticlesPoolOrder(benchmark::State& state) { CopyInstances(state, false); }
 void CopyParticlesFarthestFirst(benchmark::State& state) { CopyInstances(state, true); }
 
+// The same copies on the calling thread alone: their CPU time is the copy's
+// own cost.
+void CopyParticlesPoolOrderOneThread(benchmark::State& state) { OneThread<CopyParticlesPoolOrder>(state); }
+void CopyParticlesFarthestFirstOneThread(benchmark::State& state) { OneThread<CopyParticlesFarthestFirst>(state); }
+
+// What no copy of these records in pool order can beat: for each shape the
+// copy above asks for, the threads of the worker pool, each over its slice of
+// the records, make only the loads the copy makes (active, type and next of
+// every record; position, radius and colour of those of the shape), with no
+// conversion and no store.
+void CopyFieldsFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    auto scene = bench::makeDemoScene(n, true);
+    bench::activateAllParticles(scene->emitter);
+    const Vantrix::Emitter::Particles* records =
+        scene->emitter.particleHead;  // one block: the list is in storage order
+    Vantrix::detail::WorkerPool& workers = Vantrix::detail::WorkerPool::shared();
+    const int slices = Vantrix::detail::slicesOn(&workers);
+    unsigned long long sums[Vantrix::kUpdateWorkers] = {};
+    int shape = 0;
+    auto loadSlice = [&](int s) {
+        unsigned long long sum = 0;
+        const auto* end = records + static_cast<std::size_t>(n) * (s + 1) / slices;
+        for (const auto* p = records + static_cast<std::size_t>(n) * s / slices; p != end; ++p) {
+            sum += reinterpret_cast<std::uintptr_t>(p->next);
+            if (!p->active || p->type != shape) continue;
+            double fields = p->radius;
+            for (int k = 0; k < 3; ++k) fields += p->position[k];
+            for (int k = 0; k < 4; ++k) fields += p->color[k];
+            sum += static_cast<unsigned long long>(fields);
+        }
+        sums[s] = sum;
+    };
+    auto loadAll = [&] {
+        for (const int groupShape : scene->emitter.particleType) {
+            if (groupShape == 0) continue;
+            shape = groupShape;
+            workers.runBatch(slices, loadSlice);
+        }
+    };
+    loadAll();
+    for (auto _ : state) {
+        loadAll();
+        benchmark::DoNotOptimize(sums);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 void Reference(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
     bench::activateAllParticles(scene->emitter);
@@ -311,10 +361,14 @@ BENCHMARK(UpdateAndBatchedDrawOneThread)->Apply(largePools)->Unit(benchmark::kMi
 BENCHMARK(MemoryRoof)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(UpdateFieldsFloor)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(FrameDrawBatched)->Apply(allPools)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(CopyParticlesPoolOrder)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(CopyParticlesFarthestFirst)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(CopyParticlesPoolOrder)->Name("CopyParticlesPoolOrderCPU")->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CopyParticlesFarthestFirst)
+BENCHMARK(CopyParticlesPoolOrder)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyParticlesFarthestFirst)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyFieldsFloor)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyParticlesPoolOrderOneThread)
+    ->Name("CopyParticlesPoolOrderCPU")
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyParticlesFarthestFirstOneThread)
     ->Name("CopyParticlesFarthestFirstCPU")
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
@@ -368,15 +422,19 @@ void addRatios(bench::RatioReporter& r) {
                                run("UpdateAndBatchedDrawOneThread", n, false), run("UpdateOnlyOneThread", n, false),
                                run("UpdateOnlyOneThread", n, false))));
     }
-    for (int n : {100000, 1000000}) {
+    for (int n : {10000, 100000, 1000000}) {
         const std::string size = ", " + std::to_string(n);
         r.add(quotient("copy/update", "CopyParticles, pool order / update" + size, run("CopyParticlesPoolOrder", n),
                        run("UpdateOnly", n), "target <= 0.3 at 1e6"));
         r.add(quotient("sorted copy/update", "CopyParticles, farthest first / update" + size,
                        run("CopyParticlesFarthestFirst", n), run("UpdateOnly", n), "target <= 1.5 at 1e6"));
+        r.add(quotient("copy floor/update", "the copy's loads alone / update" + size, run("CopyFieldsFloor", n),
+                       run("UpdateOnly", n)));
+        r.add(quotient("copy/floor", "CopyParticles, pool order / its loads alone" + size,
+                       run("CopyParticlesPoolOrder", n), run("CopyFieldsFloor", n)));
     }
-    // The same on CPU time against one thread doing the whole update, which
-    // other load on the machine barely changes (the copy runs on one thread).
+    // The same on CPU time, the copy and the update each on one thread, which
+    // other load on the machine barely changes.
     r.add(bench::onCpu(quotient("copy/update CPU", "CopyParticles, pool order / update, one thread CPU, 1000000",
                                 run("CopyParticlesPoolOrderCPU", 1000000, false),
                                 run("UpdateOnlyOneThread", 1000000, false))));

@@ -92,16 +92,11 @@ SliceVertices* UpdateRuntime::planVertices(const Emitter& emitter, BatchedDraw& 
 // failure can still be answered: a task that ran out of room on a worker
 // could only end the process.
 bool UpdateRuntime::prepare(const Emitter& emitter, bool recordsResets) {
-    const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
     try {
         // The pool as it is now (its first frame included) decides where it runs.
         listPool(emitter, slices_ > 0 ? slices_ : 1);
-        WorkerPool* workers = nullptr;
-        if (mode == testing::UpdateThreads::pool ||
-            (mode == testing::UpdateThreads::automatic && pool_.size() >= kParallelThreshold)) {
-            workers = &WorkerPool::shared();
-        }
-        listPool(emitter, workers ? std::min(kUpdateWorkers, workers->helperThreads() + 1) : 1);
+        WorkerPool* workers = poolForPass(pool_.size());
+        listPool(emitter, slicesOn(workers));
         reserveForceLines(emitter);
         if (recordsResets) reserveResets(slices_);
         workers_ = workers;
@@ -190,6 +185,17 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     }
     return true;
 }
+
+WorkerPool* poolForPass(std::size_t particles) {
+    const testing::UpdateThreads mode = updateThreads.load(std::memory_order_relaxed);
+    if (mode == testing::UpdateThreads::pool ||
+        (mode == testing::UpdateThreads::automatic && particles >= kParallelThreshold)) {
+        return &WorkerPool::shared();
+    }
+    return nullptr;
+}
+
+int slicesOn(const WorkerPool* pool) { return pool ? std::min(kUpdateWorkers, pool->helperThreads() + 1) : 1; }
 
 void releaseUpdateRuntime(UpdateRuntime* runtime) noexcept { delete runtime; }
 
