@@ -1,5 +1,5 @@
 // What CopyParticles keeps between calls: the scratch of its farthest-first
-// order. Internal to the library.
+// order and of its walks in slices. Internal to the library.
 #ifndef VANTRIX_PARTICLE_COPY_H
 #define VANTRIX_PARTICLE_COPY_H
 
@@ -11,9 +11,12 @@
 
 namespace Vantrix::detail {
 
-// Made at an emitter's first sorted copy and kept, so that steady copies
-// allocate nothing; never copied with the emitter.
+// Made at an emitter's first sorted copy or copy in slices and kept, so that
+// steady copies allocate nothing; never copied with the emitter.
 struct CopyScratch {
+    // The instances in pool order: of the sorted copy, or of the slices
+    // after the first in a copy in pool order, each slice from the place of
+    // its first record on.
     std::vector<ParticleInstance> inPoolOrder;
     DepthOrder order;
 };

@@ -110,9 +110,8 @@ class WorkerPool;
 // The worker pool that serves a pass over `particles` particles of a pool
 // (the update's, or any other walk of the pool that splits the same way):
 // null when the calling thread is to do it alone, as the test seam below
-// decides; throws std::bad_alloc when the process's pool cannot be made.
-// The pass then cuts its particles into slicesOn(pool) slices, one per
-// thread serving it.
+// decides. The pass then cuts its particles into slicesOn(pool) slices, one
+// per thread serving it.
 WorkerPool* poolForPass(std::size_t particles);
 int slicesOn(const WorkerPool* pool);
 

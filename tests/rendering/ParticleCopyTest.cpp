@@ -4,6 +4,7 @@
 // every refusal leaving the output and count untouched.
 #include "TestPool.h"
 #include "NonFinite.h"
+#include "simulation/UpdateRuntime.h"
 
 #include <vantrix/Emitter.h>
 #include <vantrix/ParticleInstance.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -216,6 +218,116 @@ TEST(ParticleCopyOrderTest, MatchesAStableSortOfTheDistances) {
     ASSERT_EQ(moved.CopyParticles(1, fromMoved.data(), kParticles, &count, eye), 0);
     for (int i = 0; i < kParticles; ++i) {
         ASSERT_TRUE(same(again[i], out[i]) && same(fromCopy[i], out[i]) && same(fromMoved[i], out[i])) << i;
+    }
+}
+
+// A large pool is copied in slices on the worker pool. Served so, every copy
+// must give exactly what the walk on the calling thread gives (code, count,
+// instances, nothing written past them), over a pool of two builds, for
+// every capacity, and on lists a client relinked.
+class ParticleCopySlicesTest : public ::testing::Test {
+protected:
+    using Threads = Vantrix::detail::testing::UpdateThreads;
+
+    void TearDown() override { Vantrix::detail::testing::serveUpdatesWith(Threads::automatic); }
+
+    // Every shape, every seventh particle of none, every fifth inactive,
+    // positions with repeats; built as two blocks.
+    void build() {
+        rendering_test::buildPool(emitter, 3000);
+        ASSERT_EQ(emitter.SetParticleNumber(1501), 0);
+        ASSERT_EQ(emitter.BuildParticles(), 0);
+        pool = records(emitter);
+        ASSERT_EQ(pool.size(), 4501u);
+        for (std::size_t i = 0; i < pool.size(); ++i) {
+            const double x = static_cast<double>(i % 1000);
+            rendering_test::place(*pool[i], {i % 7 == 5 ? 0 : 1 + static_cast<int>(i % 3),
+                                             {x, -x / 3.0, 0.5 * static_cast<double>(i % 17)},
+                                             0.01 * static_cast<double>(i % 50),
+                                             {x / 1000.0, 0.5, 0.25, 1.0}});
+            pool[i]->active = i % 5 != 1;
+        }
+    }
+
+    struct Copy {
+        int code = -1;
+        int count = -1;
+        std::vector<ParticleInstance> out;
+    };
+
+    // capacity -1: the count alone.
+    Copy copy(Threads threads, int shape, int capacity, const double* eye) {
+        Vantrix::detail::testing::serveUpdatesWith(threads);
+        Copy c;
+        if (capacity < 0) {
+            c.code = emitter.CopyParticles(shape, nullptr, 0, &c.count, eye);
+            return c;
+        }
+        c.out.assign(static_cast<std::size_t>(capacity) + 2, sentinel());
+        c.code = emitter.CopyParticles(shape, c.out.data(), capacity, &c.count, eye);
+        return c;
+    }
+
+    void expectTheSameCopies() {
+        const double eye[3] = {400.0, -100.0, 3.0};
+        for (const double* e : {static_cast<const double*>(nullptr), eye}) {
+            for (int shape = 1; shape <= 3; ++shape) {
+                const Copy counted = copy(Threads::callingThreadOnly, shape, -1, e);
+                ASSERT_EQ(counted.code, 0);
+                const int all = counted.count;
+                ASSERT_GT(all, 1000);
+                // Room for all, none, the count alone, cut early (in the
+                // first slice), cut late (in the last).
+                for (int capacity : {all + 3, 0, -1, all / 10, all - all / 10}) {
+                    SCOPED_TRACE(std::string(e ? "farthest first" : "pool order") + ", shape " + std::to_string(shape) +
+                                 ", capacity " + std::to_string(capacity));
+                    const Copy alone = copy(Threads::callingThreadOnly, shape, capacity, e);
+                    const Copy served = copy(Threads::pool, shape, capacity, e);
+                    EXPECT_EQ(served.code, alone.code);
+                    EXPECT_EQ(served.count, alone.count);
+                    ASSERT_EQ(served.out.size(), alone.out.size());
+                    int differing = 0;
+                    for (std::size_t i = 0; i < alone.out.size(); ++i) differing += !same(served.out[i], alone.out[i]);
+                    EXPECT_EQ(differing, 0);
+                }
+            }
+        }
+    }
+
+    Vantrix::Emitter emitter;
+    std::vector<Particle*> pool;
+};
+
+TEST_F(ParticleCopySlicesTest, TheSameAsOnTheCallingThread) {
+    build();
+    ASSERT_FALSE(HasFatalFailure());
+    expectTheSameCopies();
+}
+
+TEST_F(ParticleCopySlicesTest, TheSameOnRelinkedLists) {
+    const struct {
+        const char* name;
+        void (*relink)(std::vector<Particle*>& order);
+    } rows[] = {
+        {"two particles swapped near the end", [](std::vector<Particle*>& o) { std::swap(o[4000], o[4001]); }},
+        {"a particle left out early", [](std::vector<Particle*>& o) { o.erase(o.begin() + 10); }},
+        {"the second build listed first",
+         [](std::vector<Particle*>& o) { std::rotate(o.begin(), o.begin() + 3000, o.end()); }},
+        {"the list reversed", [](std::vector<Particle*>& o) { std::reverse(o.begin(), o.end()); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        emitter = Vantrix::Emitter();
+        build();
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<Particle*> order = pool;
+        row.relink(order);
+        emitter.particleHead = order.front();
+        for (std::size_t i = 0; i < order.size(); ++i) order[i]->next = i + 1 < order.size() ? order[i + 1] : nullptr;
+        expectTheSameCopies();
+        // Restored, so that the emitter releases a list it knows.
+        emitter.particleHead = pool.front();
+        for (std::size_t i = 0; i < pool.size(); ++i) pool[i]->next = i + 1 < pool.size() ? pool[i + 1] : nullptr;
     }
 }
 

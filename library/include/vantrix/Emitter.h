@@ -496,9 +496,14 @@ public:
     // it first, particles at equal distance in pool order. *count gets the
     // number of such particles however many are written; a null out with
     // capacity 0 asks for the count alone. Reads the pool only and makes no GL
-    // call. A sorted copy keeps its scratch with the emitter (grown to the
-    // most particles sorted, released with it, not copied), so steady copies
-    // allocate nothing. 0: all copied, or the count alone given;
+    // call. A pool of 4096 particles or more is read in slices on the
+    // library's worker threads and the calling thread, as GenerateParticles
+    // updates it, and the call returns when all are done. A sorted copy, and
+    // a copy in pool order read in slices, keep their scratch with the
+    // emitter (grown to the most particles copied, released with it, not
+    // copied), so steady copies allocate nothing; a copy in pool order that
+    // cannot have it reads the pool on the calling thread alone.
+    // 0: all copied, or the count alone given;
     // 1: out null with capacity > 0, count null, capacity negative, or an eye
     // coordinate NaN or infinite; 2: shape not 1-3; 3: capacity too small: the
     // first `capacity` of that order are written and *count is the whole
