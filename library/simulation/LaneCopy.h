@@ -63,9 +63,13 @@ VANTRIX_LANE_COPY void store(void* to, const V& v) {
     } else if constexpr (Count >= 2) {
         const Pair low = __builtin_shufflevector(v, v, 0, 1);
         std::memcpy(to, &low, sizeof low);
-        if constexpr (Count == 3) std::memcpy(static_cast<char*>(to) + 16, &v[2], sizeof(double));
+        if constexpr (Count == 3) {
+            const double third = v[2];  // a vector's element has no address in clang
+            std::memcpy(static_cast<char*>(to) + 16, &third, sizeof third);
+        }
     } else {
-        std::memcpy(to, &v[0], sizeof(double));
+        const double first = v[0];
+        std::memcpy(to, &first, sizeof first);
     }
 }
 

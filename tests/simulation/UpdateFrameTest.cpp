@@ -171,7 +171,7 @@ TEST_F(UpdateFrameTest, FrameGivesWhatTheEightWorkersGiveOneAfterAnother) {
 // The baseline build of the operators and the AVX2 one (where the processor
 // has it) give the same frames.
 TEST_F(UpdateFrameTest, FrameIsTheSameOnEveryBuildOfTheOperators) {
-    VantrixTest::onEveryKernel([this] { expectFrameGivesWhatTheWorkersGiveInTurn(); });
+    VantrixTest::onEveryKernel([] { expectFrameGivesWhatTheWorkersGiveInTurn(); });
 }
 
 TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
