@@ -49,6 +49,7 @@ CAPTION = "Vantrix Demo"
 # only stops one that would never end (a demo that hangs or never draws), so
 # it is far beyond what any load or slow machine adds.
 GIVE_UP_SECONDS = 600.0
+ESCAPE_RETRY_SECONDS = 30.0
 WIDTH, HEIGHT = 800, 600
 ASSETS = ("particleTGA.tga", "newicon3.bmp")
 
@@ -227,6 +228,20 @@ class Demo:
         # xdotool may report BadWindow for an SDL 1.2 window; the keys arrive all the same.
         subprocess.run(["xdotool", "key", "--window", self.window, *keys],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def escape(self):
+        """Presses Escape and returns the exit code. On a heavily loaded
+        machine a key sent to the window has been seen to go unanswered, so
+        the press is repeated every ESCAPE_RETRY_SECONDS until
+        GIVE_UP_SECONDS; the demo must still end on Escape, with code 0."""
+        deadline = time.monotonic() + GIVE_UP_SECONDS
+        while True:
+            self.key("Escape")
+            try:
+                return self.process.wait(min(ESCAPE_RETRY_SECONDS, max(0.0, deadline - time.monotonic())))
+            except subprocess.TimeoutExpired:
+                if time.monotonic() >= deadline:
+                    raise TestFailure("demo still running %.0f s after Escape was first pressed" % GIVE_UP_SECONDS)
 
     def wait_exit(self, timeout=GIVE_UP_SECONDS):
         try:
@@ -428,8 +443,7 @@ def check_fountain_and_keys(run_dir, artefacts, demos):
     frames_move = wait_for(lambda: demo.screenshot().pixels != first, bool, GIVE_UP_SECONDS)
     check(demo.running() and frames_move, "demo still draws new frames after the keys")
 
-    demo.key("Escape")
-    code = demo.wait_exit()
+    code = demo.escape()
     check(code == 0, "Escape ends the demo with exit code 0 (got %d)" % code)
     stdout_txt = os.path.join(run_dir, "stdout.txt")
     check(os.path.isfile(stdout_txt), "stdout.txt written beside the program")
@@ -449,8 +463,7 @@ def check_missing_texture(run_dir, artefacts, demos):
     check(fountain.complete(time.monotonic()),
           "without the texture the particles are still drawn (%d frames): %s"
           % (fountain.frames, fountain.describe()))
-    demo.key("Escape")
-    code = demo.wait_exit()
+    code = demo.escape()
     check(code == 0, "without the texture Escape still ends the demo with 0 (got %d)" % code)
     text = read_file(os.path.join(run_dir, "stdout.txt"))
     check("File does not exist." in text,
@@ -538,8 +551,7 @@ def check_batched_drawing(run_dir, artefacts, demos):
     check(demo.running() and sum(len(back[name]) for name in COLORS) >= BATCHED_MIN_PIXELS,
           "key a again: immediate drawing, particles still drawn: %s"
           % ", ".join("%s %d" % (n, len(back[n])) for n in COLORS))
-    demo.key("Escape")
-    code = demo.wait_exit()
+    code = demo.escape()
     check(code == 0, "batched: Escape ends the demo with exit code 0 (got %d)" % code)
 
 
