@@ -11,6 +11,7 @@
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
 
+#include <new>
 #include <vector>
 
 #include "forces/ForceLaws.h"
@@ -158,8 +159,32 @@ private:
 
     [[gnu::noinline, gnu::cold]] void reset(Particle& p) {
         ++resetCount_;
-        if (resets_) resets_->push_back(p);
+        if (resets_) hold(p);
         pass_.emitter->ResetParticles(&p);
+    }
+
+    // A pass's slices have room for every reset reserved beforehand, so only
+    // particleThread's records grow here. Growing must not throw out of the
+    // library on the client's thread: without memory the records held so far
+    // and this one are reported at once, in pool order, so none is lost (the
+    // calls then come before the rest of the walk is updated).
+    void hold(const Particle& before) {
+        if (resets_->size() == resets_->capacity() && !grow(*resets_)) {
+            reportResets(pass_.settings, *resets_);
+            resets_->clear();
+            pass_.settings.resetCallback(before, pass_.settings.resetUser);
+            return;
+        }
+        resets_->push_back(before);
+    }
+
+    static bool grow(std::vector<Particle>& records) {
+        try {
+            records.reserve(records.capacity() < 16 ? 16 : 2 * records.capacity());
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
     }
 
     const FramePass& pass_;

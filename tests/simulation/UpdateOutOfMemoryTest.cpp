@@ -5,12 +5,15 @@
 // something is met; a growth on a worker thread would end the process.
 // The worker threads too: without memory for them the update runs on the
 // calling thread, and SetWorkerThreads answers 2 keeping those it has.
+// particleThread, which has no code to answer, loses no reset event.
 // Its own executable, since it replaces the global allocation functions
 // (AllocationCounter).
 #include <vantrix/Vantrix.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -241,6 +244,45 @@ TEST_F(UpdateOutOfMemoryTest, GenerateParticlesWithoutMemoryChangesNothingAnswer
         long long made = 0;
         EXPECT_TRUE(failingFrame(change, 1, Driver::generate, made));
     }
+}
+
+// particleThread holds the records of the particles it resets until its
+// particles are updated, growing their list as it goes. When the list cannot
+// grow, the records held and the new one are reported at once: every reset
+// is still reported, once, in pool order, and the particles end as with the
+// memory.
+struct ResetRecords {
+    std::vector<Particle> records;
+    ResetRecords() { records.reserve(kParticles); }  // the callback itself allocates nothing
+    static void hold(const Particle& before, void* user) {
+        static_cast<ResetRecords*>(user)->records.push_back(before);
+    }
+};
+
+TEST_F(UpdateOutOfMemoryTest, ParticleThreadWithoutMemoryStillReportsEveryResetInPoolOrder) {
+    constexpr int kWorker = 3;
+    long long made = 0;
+    for (long long k = 1;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " of the call fails");
+        Scene subject, twin;
+        ResetRecords subjectResets, twinResets;
+        for (auto [scene, records] : {std::pair{&subject, &subjectResets}, std::pair{&twin, &twinResets}}) {
+            scene->settle();
+            ASSERT_EQ(scene->emitter.SetResetCallback(&ResetRecords::hold, records), 0);
+        }
+        Vantrix::particleThread(kWorker, kStep, &twin.emitter);
+        ASSERT_GT(twinResets.records.size(), 16u);  // more than the list's first room
+
+        VantrixTest::failAllocationNumber(k);
+        EXPECT_NO_THROW(Vantrix::particleThread(kWorker, kStep, &subject.emitter));
+        made = VantrixTest::allocationsSinceArmed();
+        VantrixTest::failAllocationNumber(0);
+
+        EXPECT_EQ(firstDifference(subjectResets.records, twinResets.records), -1);
+        EXPECT_EQ(firstDifference(State(subject.emitter).particles, State(twin.emitter).particles), -1);
+        if (made < k || HasFailure()) break;
+    }
+    EXPECT_GT(made, 0);  // the call did need memory, so some allocation was failed
 }
 
 }  // namespace

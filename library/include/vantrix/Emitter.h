@@ -424,10 +424,13 @@ public:
     // The calls come on the thread that called GenerateParticles or Advance,
     // after the update pass (after each sub-step's pass), never from a
     // worker, in pool order; for particleThread, on its calling thread after
-    // its particles are updated. The callback may configure and drive other
-    // emitters (a dying rocket starting a burst where it died); it must not
-    // rebuild, run (GenerateParticles, Advance, particleThread), assign to,
-    // move from or destroy the emitter it is called for.
+    // its particles are updated (if memory to hold their records runs out,
+    // those held so far come at once, still in pool order, before the rest of
+    // its particles are updated: none is lost). The callback may configure
+    // and drive other emitters (a dying rocket starting a burst where it
+    // died); it must not rebuild, run (GenerateParticles, Advance,
+    // particleThread), assign to, move from or destroy the emitter it is
+    // called for.
     // nullptr turns the events off; user is passed through, never owned.
     // Always 0.
     using ResetCallback = void (*)(const Particles& before, void* user);
@@ -671,7 +674,8 @@ private:
 // Body of update worker index (0..7): updates the active particles of emitter
 // whose threadIndex equals index, by timeStep seconds, against one counter
 // reading of its own, and draws their force lines at once (the GL context
-// must then be current on the calling thread).
+// must then be current on the calling thread). Throws nothing; see
+// SetResetCallback for when its reset events come.
 VANTRIX_API void particleThread(int index, double timeStep, Emitter* emitter);
 
 }  // namespace Vantrix
