@@ -39,6 +39,12 @@ bool WorkerPool::replaceShared(int helperThreads) {
         if (slot && slot->helperThreads() == helperThreads) return true;
         std::unique_ptr<WorkerPool> replacement(new (std::nothrow) WorkerPool(helperThreads));
         if (!replacement) return false;
+        if (replacement->helperThreads() < helperThreads) {
+            // Some threads could not start: the pool serving so far stays,
+            // and the part-made one is joined outside the lock.
+            previous = std::move(replacement);
+            return false;
+        }
         previous = std::move(slot);
         slot = std::move(replacement);
     }

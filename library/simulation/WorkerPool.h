@@ -30,7 +30,8 @@ public:
     static WorkerPool& shared();
     // Replaces the process's pool by one with helperThreads threads beside
     // the caller (unless it has that many already). Only while no batch runs.
-    // False, the pool kept, when there is no memory for the new one.
+    // False, the pool kept, when the new one or any of its threads cannot be
+    // had (no memory, or the system's limit on threads).
     static bool replaceShared(int helperThreads);
 
     // Starts up to helperThreads helpers (fewer if the system refuses a

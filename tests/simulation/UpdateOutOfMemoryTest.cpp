@@ -49,16 +49,32 @@ TEST(WorkerPoolOutOfMemory, FirstUseWithoutMemoryServesOnTheCallingThreadAndAsks
     EXPECT_EQ(WorkerPool::shared().helperThreads(), Vantrix::detail::defaultWorkerThreads() - 1);
 }
 
+// Each allocation of the change fails in turn (the pool, the list of its
+// threads, a thread's start): either every thread asked for serves (0) or
+// those serving before still do (2), never fewer than asked with 0.
 TEST(WorkerPoolOutOfMemory, SetWorkerThreadsWithoutMemoryKeepsTheThreadsAndAnswers2) {
-    ASSERT_EQ(Vantrix::SetWorkerThreads(2), 0);
-    VantrixTest::failAllocationNumber(1);
-    int code = -1;
-    EXPECT_NO_THROW(code = Vantrix::SetWorkerThreads(4));
-    VantrixTest::failAllocationNumber(0);
-    EXPECT_EQ(code, 2);
-    EXPECT_EQ(WorkerPool::shared().helperThreads(), 1);
-    EXPECT_EQ(Vantrix::SetWorkerThreads(4), 0);
-    EXPECT_EQ(WorkerPool::shared().helperThreads(), 3);
+    long long made = 0;
+    long long refused = 0;
+    for (long long k = 1;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " of the change fails");
+        ASSERT_EQ(Vantrix::SetWorkerThreads(2), 0);
+        VantrixTest::failAllocationNumber(k);
+        int code = -1;
+        EXPECT_NO_THROW(code = Vantrix::SetWorkerThreads(4));
+        made = VantrixTest::allocationsSinceArmed();
+        VantrixTest::failAllocationNumber(0);
+        if (made >= k) {
+            EXPECT_EQ(code, 2);
+            EXPECT_EQ(WorkerPool::shared().helperThreads(), 1);
+            ++refused;
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_EQ(WorkerPool::shared().helperThreads(), 3);
+            break;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(refused, 1);  // the pool and at least one thread's start
     EXPECT_EQ(Vantrix::SetWorkerThreads(Vantrix::detail::defaultWorkerThreads()), 0);
 }
 

@@ -16,8 +16,9 @@ namespace Vantrix {
 // Must not be called while an update runs (from GenerateParticles or Advance
 // on another thread); starts and joins threads, so call it at set-up rather
 // than every frame.
-// 0: done; 1: count < 1, nothing changed; 2: no memory for the new threads,
-// the threads serving so far kept.
+// 0: done; 1: count < 1, nothing changed; 2: the new threads could not all
+// be started (no memory, or the system's limit on threads), the threads
+// serving so far kept.
 VANTRIX_API int SetWorkerThreads(int count);
 
 }  // namespace Vantrix
