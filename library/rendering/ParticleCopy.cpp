@@ -156,40 +156,111 @@ int copyOnCallingThread(const PoolView& pool, const CopyRule& rule, ParticleInst
     return copied;
 }
 
-// The instances in pool order into gathered[0 .. returned count); grows
-// gathered as needed, never shrinks it (may throw std::bad_alloc).
-std::size_t gatherInPoolOrder(const PoolView& pool, const CopyRule& rule, std::vector<ParticleInstance>& gathered) {
+// A sorted copy's particles, as gathered: each run of places holds
+// instances in pool order, the runs one after another, with each instance's
+// key put in the order at its place.
+struct Gathered {
+    detail::DepthOrder::Run runs[detail::DepthOrder::kMaxParts];
+    int runCount = 0;
+};
+
+// Gathers in slices on the worker pool, each slice into the places from
+// that of its first record on; false when the walk is to be made on the
+// calling thread (as planSlices says, or the list is not as planned). May
+// throw std::bad_alloc.
+bool gatherInSlices(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
+                    Gathered& gathered) {
     detail::ListSlices slices;
     detail::WorkerPool* workers = nullptr;
-    if (planSlices(pool, slices, &workers)) {
-        if (gathered.size() < slices.particles()) gathered.resize(slices.particles());
-        const int count = slices.slices();
-        SliceFinding findings[kUpdateWorkers];
-        ParticleInstance* all = gathered.data();
-        auto target = [&](int s) { return all + slices.sliceBegin(s); };
-        auto room = [&](int s) { return slices.sliceBegin(s + 1) - slices.sliceBegin(s); };
-        if (takeInSlices(slices, *workers, rule, count, target, room, findings)) {
-            // Slice by slice, each moved towards the start, never over a
-            // slice not yet moved.
-            std::size_t total = findings[0].taken;
-            for (int s = 1; s < count; ++s) {
-                std::memmove(all + total, target(s), findings[s].taken * sizeof(ParticleInstance));
-                total += findings[s].taken;
-            }
-            return total;
-        }
-    }
-    std::size_t total = 0;
+    if (!planSlices(pool, slices, &workers)) return false;
+    std::vector<ParticleInstance>& instances = scratch.inPoolOrder;
+    if (instances.size() < slices.particles()) instances.resize(slices.particles());
+    detail::DepthOrder& order = scratch.order;
+    order.reset(slices.particles());
+    gathered.runCount = slices.slices();
+    bool asPlanned[kUpdateWorkers];
+    auto task = [&](int s) {
+        detail::DepthOrder::Run& run = gathered.runs[s];
+        run = {};
+        run.begin = slices.sliceBegin(s);
+        std::size_t place = run.begin;
+        ParticleInstance* all = instances.data();
+        asPlanned[s] = slices.walk(s, [&](const Emitter::Particles& p) {
+            if (!rule.takes(p)) return;
+            const ParticleInstance instance = rule.instance(p);
+            all[place] = instance;
+            run.take(order.put(place, squaredDistance(instance, eye)));
+            ++place;
+        });
+        run.end = place;
+    };
+    workers->runBatch(gathered.runCount, task);
+    return std::all_of(asPlanned, asPlanned + gathered.runCount, [](bool planned) { return planned; });
+}
+
+// The same in one run on the calling thread. May throw std::bad_alloc.
+void gatherOnCallingThread(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
+                           Gathered& gathered) {
+    std::vector<ParticleInstance>& instances = scratch.inPoolOrder;
+    std::size_t taken = 0;
     detail::forEachInListOrder(pool.head, pool.storage, [&](const Emitter::Particles& p) {
         if (!rule.takes(p)) return;
-        if (total == gathered.size()) {
-            gathered.push_back(rule.instance(p));
+        if (taken == instances.size()) {
+            instances.push_back(rule.instance(p));
         } else {
-            gathered[total] = rule.instance(p);
+            instances[taken] = rule.instance(p);
         }
-        ++total;
+        ++taken;
     });
-    return total;
+    detail::DepthOrder& order = scratch.order;
+    order.reset(taken);
+    detail::DepthOrder::Run& run = gathered.runs[0];
+    run = {};
+    run.end = taken;
+    for (std::size_t i = 0; i < taken; ++i) run.take(order.put(i, squaredDistance(instances[i], eye)));
+    gathered.runCount = 1;
+}
+
+// The worker pool to sort `keys` keys on beside the calling thread, or none:
+// the update's choice for a pass over as many particles (which tests may
+// force either way), but none below kSortInPartsFrom keys, for which waking
+// the workers at every pass costs more than it saves.
+constexpr std::size_t kSortInPartsFrom = 32768;
+
+detail::WorkerPool* poolForSort(std::size_t keys) { return detail::poolForPass(keys >= kSortInPartsFrom ? keys : 0); }
+
+// Sorts the gathered particles farthest first and writes the first
+// `capacity` of that order to out; returns how many there are.
+std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered, ParticleInstance* out, int capacity) {
+    detail::DepthOrder& order = scratch.order;
+    std::size_t taken = 0;
+    for (int r = 0; r < gathered.runCount; ++r) taken += gathered.runs[r].end - gathered.runs[r].begin;
+    // A count alone needs no order.
+    if (capacity == 0) return taken;
+    detail::WorkerPool* workers = poolForSort(taken);
+    const int parts = detail::slicesOn(workers);
+    auto runTasks = [&](int count, auto& task) {
+        if (parts > 1) {
+            workers->runBatch(count, task);
+        } else {
+            for (int i = 0; i < count; ++i) task(i);
+        }
+    };
+    order.sortFarthestFirst(gathered.runs, gathered.runCount, parts, runTasks);
+    const std::size_t written = std::min(taken, static_cast<std::size_t>(capacity));
+    const ParticleInstance* instances = scratch.inPoolOrder.data();
+    // Each part writes its share of out; the reads jump about the gathered
+    // instances, so the ones a few places on are asked for early.
+    auto write = [&](int part) {
+        constexpr std::size_t kAhead = 16;
+        const std::size_t end = written * static_cast<std::size_t>(part + 1) / parts;
+        for (std::size_t i = written * static_cast<std::size_t>(part) / parts; i < end; ++i) {
+            if (i + kAhead < end) __builtin_prefetch(instances + order.index(i + kAhead));
+            out[i] = instances[order.index(i)];
+        }
+    };
+    runTasks(parts, write);
+    return taken;
 }
 
 }  // namespace
@@ -210,15 +281,10 @@ int Emitter::CopyParticles(int shape, ParticleInstance* out, int capacity, int* 
             // Gathered in pool order first: the sort then moves small keys, and
             // the records, several cache lines each, are read once in order.
             if (!copyScratch_) copyScratch_ = new detail::CopyScratch();
-            std::vector<ParticleInstance>& gathered = copyScratch_->inPoolOrder;
-            const std::size_t taken = gatherInPoolOrder(pool, rule, gathered);
-            detail::DepthOrder& order = copyScratch_->order;
-            order.reset(taken);
-            for (std::size_t i = 0; i < taken; ++i) order.put(i, squaredDistance(gathered[i], eye));
-            order.sortFarthestFirst();
-            copied = static_cast<int>(taken);
-            const int written = copied < capacity ? copied : capacity;
-            for (int i = 0; i < written; ++i) out[i] = gathered[order.index(static_cast<std::size_t>(i))];
+            Gathered gathered;
+            if (!gatherInSlices(pool, rule, eye, *copyScratch_, gathered))
+                gatherOnCallingThread(pool, rule, eye, *copyScratch_, gathered);
+            copied = static_cast<int>(sortAndWrite(*copyScratch_, gathered, out, capacity));
         } catch (const std::bad_alloc&) {
             return 4;
         }

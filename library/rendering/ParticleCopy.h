@@ -14,9 +14,10 @@ namespace Vantrix::detail {
 // Made at an emitter's first sorted copy or copy in slices and kept, so that
 // steady copies allocate nothing; never copied with the emitter.
 struct CopyScratch {
-    // The instances in pool order: of the sorted copy, or of the slices
-    // after the first in a copy in pool order, each slice from the place of
-    // its first record on.
+    // The instances in pool order, each slice's from the place of its first
+    // record on: of the sorted copy (every slice, or one from place 0 when
+    // gathered on the calling thread), or of the slices after the first in a
+    // copy in pool order.
     std::vector<ParticleInstance> inPoolOrder;
     DepthOrder order;
 };

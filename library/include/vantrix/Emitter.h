@@ -501,7 +501,8 @@ public:
     // capacity 0 asks for the count alone. Reads the pool only and makes no GL
     // call. A pool of 4096 particles or more is read in slices on the
     // library's worker threads and the calling thread, as GenerateParticles
-    // updates it, and the call returns when all are done. A sorted copy, and
+    // updates it, and a sorted copy of 32768 particles or more is sorted and
+    // written there too; the call returns when all are done. A sorted copy, and
     // a copy in pool order read in slices, keep their scratch with the
     // emitter (grown to the most particles copied, released with it, not
     // copied), so steady copies allocate nothing; a copy in pool order that
