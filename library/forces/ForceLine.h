@@ -3,6 +3,8 @@
 #ifndef VANTRIX_FORCE_LINE_H
 #define VANTRIX_FORCE_LINE_H
 
+#include <cstddef>
+
 #include "forces/ForceLaws.h"
 
 namespace Vantrix::detail {
@@ -26,6 +28,9 @@ inline ForceLine forceLine(const double position[3], const PointPull& force) {
 // Draws the line now: GL_LINES in blue. The GL context must be current.
 // Draws nothing while a ForceLineMute lives on this thread.
 void drawForceLine(const ForceLine& line);
+
+// Draws `count` lines in order, each as drawForceLine draws it.
+void drawForceLines(const ForceLine* lines, std::size_t count);
 
 // While one lives, no force line is drawn on this thread: a frame run
 // without a GL context.

@@ -2,11 +2,12 @@
 // public worker body particleThread alike, takes its active particles a
 // block at a time. It copies their fields into the block's lanes, runs the
 // pass's operators over the lanes (UpdateKernel), writes the fields back,
-// then takes the rare events of the block particle by particle in pool
-// order: a colour step, the force lines, a reset with its random draws. So
-// every draw and step happens in the order of updating one particle after
-// another. In the batched draw mode the slice's vertices are written block
-// by block last, while the block is still in the first-level cache.
+// issues the block's force lines from the forces the lanes kept, then takes
+// the rare events of the block particle by particle in pool order: a colour
+// step, a reset with its random draws. So the lines come out, and every draw
+// and step happens, in the order of updating one particle after another. In
+// the batched draw mode the slice's vertices are written block by block
+// last, while the block is still in the first-level cache.
 #include <vantrix/ChargePoint.h>
 #include <vantrix/Emitter.h>
 #include <vantrix/GravityPoint.h>
@@ -57,23 +58,23 @@ void stepColorWhenDue(const FramePass& pass, Particle& p) {
     }
 }
 
-// Where a walk's force lines go: the recorder of the particle's worker, or
-// straight to GL when the update runs on the thread holding the context
-// (particleThread).
-struct LineSink {
+// Where a walk's force lines go: the recorder of each particle's worker
+// (a frame's slice tasks), or straight to GL when the update runs on the
+// thread holding the context (particleThread).
+struct RecordedLines {
     ForceLineRecorder* recorders;
     void issue(const Particle& p, const PointPull& force) const {
-        const ForceLine line = forceLine(p.position, force);
-        if (recorders) {
-            recorders[p.threadIndex].record(line);
-        } else {
-            drawForceLine(line);
-        }
+        recorders[p.threadIndex].record(forceLine(p.position, force));
     }
+};
+
+struct DrawnLines {
+    void issue(const Particle& p, const PointPull& force) const { drawForceLine(forceLine(p.position, force)); }
 };
 
 // The lines of the points beyond the lanes' kLanePointsWithLines, by the
 // same laws, for a block of one.
+template <class LineSink>
 [[gnu::noinline, gnu::cold]] void issueLinesBeyondLanes(const PassSettings& s, const Particle& p, LineSink sink) {
     int point = 0;
     const double* at = p.position;
@@ -91,14 +92,21 @@ struct LineSink {
     }
 }
 
-[[gnu::noinline, gnu::cold]] void issueLines(const PassSettings& s, const BlockLanes& l, int j, const Particle& p,
-                                             LineSink sink) {
-    for (int point = 0; point < l.linePoints; ++point) {
-        if (l.lineDrawn[point][j] != kNo) {
-            sink.issue(p, PointPull{l.lineX[point][j], l.lineY[point][j], l.lineZ[point][j], true});
+// The force lines of a block's first `count` particles, in pool order, each
+// particle's in the order its points issue them. They are issued before the
+// block's rare events: a reset moves the particle the lines start from.
+template <class LineSink>
+void issueLines(const PassSettings& s, const BlockLanes& l, Particle* const* block, int count, LineSink sink) {
+    const int points = l.linePoints;
+    for (int j = 0; j < count; ++j) {
+        const Particle& p = *block[j];
+        for (int point = 0; point < points; ++point) {
+            if (l.lineDrawn[point][j] != kNo) {
+                sink.issue(p, PointPull{l.lineX[point][j], l.lineY[point][j], l.lineZ[point][j], true});
+            }
         }
+        if (s.linePoints > kLanePointsWithLines) issueLinesBeyondLanes(s, p, sink);
     }
-    if (s.linePoints > kLanePointsWithLines) issueLinesBeyondLanes(s, p, sink);
 }
 
 // One walk over particles (a slice, or a worker's particles): its block,
@@ -108,7 +116,7 @@ public:
     // With `resets`, the record of every particle it resets goes there first.
     BlockWalk(const FramePass& pass, ForceLineRecorder* recorders, std::vector<Particle>* resets)
         : pass_(pass),
-          sink_{recorders},
+          recorders_(recorders),
           lines_(pass.settings.drawsForceLines),
           massAndCharge_(pass.settings.charge || pass.settings.drawsForceLines),
           resets_(resets) {}
@@ -141,7 +149,8 @@ public:
         }
         const bool rare =
             updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings, lines_);
-        if (rare || lines_) {
+        if (lines_) issueBlockLines();
+        if (rare) {
             for (int j = 0; j < count_; ++j) takeRareEvents(j, *block_[j]);
         }
         count_ = 0;
@@ -151,9 +160,16 @@ public:
     long long resets() const { return resetCount_; }
 
 private:
+    void issueBlockLines() const {
+        if (recorders_) {
+            issueLines(pass_.settings, lanes_, block_, count_, RecordedLines{recorders_});
+        } else {
+            issueLines(pass_.settings, lanes_, block_, count_, DrawnLines{});
+        }
+    }
+
     void takeRareEvents(int j, Particle& p) {
         if (lanes_.colorStepMaybeDue[j] != kNo) stepColorWhenDue(pass_, p);
-        if (lines_) issueLines(pass_.settings, lanes_, j, p, sink_);
         if (lanes_.lifeEnded[j] != kNo) reset(p);
     }
 
@@ -188,8 +204,8 @@ private:
     }
 
     const FramePass& pass_;
-    LineSink sink_;
-    bool lines_;  // the pass draws force lines
+    ForceLineRecorder* recorders_;  // null: the lines are drawn at once
+    bool lines_;                    // the pass draws force lines
     bool massAndCharge_;
     std::vector<Particle>* resets_;
     long long resetCount_ = 0;

@@ -19,9 +19,7 @@ public:
     void clear() { lines_.clear(); }
     void reserve(std::size_t lines) { lines_.reserve(lines); }
     // Draws the recorded lines in recording order.
-    void draw() const {
-        for (const ForceLine& line : lines_) drawForceLine(line);
-    }
+    void draw() const { drawForceLines(lines_.data(), lines_.size()); }
 
 private:
     std::vector<ForceLine> lines_;
