@@ -76,9 +76,30 @@ RunSurvey surveyRun(Run run, std::size_t count, const RunSettings& settings) {
     return survey;
 }
 
+// The particles each group received, from how far its arrays were written.
+GroupCounts writtenBetween(const VertexTarget& from, const VertexTarget& to, bool is2D) {
+    const int quadVertices = kQuadVertices * quadsPerParticle(is2D);
+    GroupCounts written;
+    written.points = static_cast<std::size_t>(to.pointPositions - from.pointPositions) / kPositionFloats;
+    written.texturedQuads =
+        static_cast<std::size_t>(to.texturedPositions - from.texturedPositions) / (kPositionFloats * quadVertices);
+    written.plainQuads =
+        static_cast<std::size_t>(to.plainPositions - from.plainPositions) / (kPositionFloats * quadVertices);
+    if (from.linePositions) {
+        written.lines =
+            static_cast<std::size_t>(to.linePositions - from.linePositions) / (kPositionFloats * kLineVertices);
+    }
+    return written;
+}
+
+// Writes the run and returns where the run after it writes. The loop keeps
+// only the arrays' ends, in locals so that they stay in registers (what each
+// group received follows from them); points, by far the most common shape,
+// are tested first.
 template <class Run>
-GroupCounts writeRun(Run run, std::size_t count, const RunSettings& settings, const VertexTarget& target) {
+VertexTarget writeRun(Run run, std::size_t count, const RunSettings& settings, const VertexTarget& target) {
     const int quadVertices = kQuadVertices * quadsPerParticle(settings.is2D);
+    const bool drawInactive = settings.drawInactive;
     float* pointPositions = target.pointPositions;
     float* pointColors = target.pointColors;
     float* texturedPositions = target.texturedPositions;
@@ -86,41 +107,32 @@ GroupCounts writeRun(Run run, std::size_t count, const RunSettings& settings, co
     float* plainPositions = target.plainPositions;
     float* plainColors = target.plainColors;
     float* linePositions = target.linePositions;
-    GroupCounts written;
     for (std::size_t i = 0; i < count; ++i, run.advance()) {
         const Emitter::Particles* p = run.get();
-        if (!isDrawn(*p, settings)) continue;
-        switch (p->type) {
-        case kPoint:
+        if (!drawInactive && !p->active) continue;
+        if (p->type == kPoint) {
             putPosition(pointPositions, p->position[0], p->position[1], p->position[2]);
             putColor(pointColors, p->color, 1);
             pointPositions += kPositionFloats;
             pointColors += kColorFloats;
-            ++written.points;
-            break;
-        case kTexturedQuads:
+        } else if (p->type == kTexturedQuads) {
             putQuads(texturedPositions, *p, settings.is2D);
             putColor(texturedColors, p->color, quadVertices);
             texturedPositions += kPositionFloats * quadVertices;
             texturedColors += kColorFloats * quadVertices;
-            ++written.texturedQuads;
-            break;
-        case kPlainQuads:
+        } else if (p->type == kPlainQuads) {
             putQuads(plainPositions, *p, settings.is2D);
             putColor(plainColors, p->color, quadVertices);
             plainPositions += kPositionFloats * quadVertices;
             plainColors += kColorFloats * quadVertices;
-            ++written.plainQuads;
-            break;
-        default: break;  // outside every shape group
-        }
+        }  // any other type is outside every shape group
         if (linePositions) {
             putLines(linePositions, *p);
             linePositions += kPositionFloats * kLineVertices;
-            ++written.lines;
         }
     }
-    return written;
+    return VertexTarget{pointPositions, pointColors, texturedPositions, texturedColors,
+                        plainPositions, plainColors, linePositions};
 }
 
 }  // namespace
@@ -135,7 +147,7 @@ RunSurvey countGroups(Emitter::Particles* const* particles, std::size_t count, c
 
 GroupCounts writeVertices(const Emitter::Particles* first, std::size_t count, const RunSettings& settings,
                           const VertexTarget& target) {
-    return writeRun(ListRun{first}, count, settings, target);
+    return writtenBetween(target, writeRun(ListRun{first}, count, settings, target), settings.is2D);
 }
 
 VertexTarget advanced(const VertexTarget& t, const GroupCounts& particles, bool is2D) {
@@ -153,23 +165,11 @@ VertexTarget advanced(const VertexTarget& t, const GroupCounts& particles, bool 
 
 GroupCounts writeVertices(Emitter::Particles* const* particles, std::size_t count, const RunSettings& settings,
                           const VertexTarget& target) {
-    return writeRun(ArrayRun{particles}, count, settings, target);
+    return writtenBetween(target, writeRun(ArrayRun{particles}, count, settings, target), settings.is2D);
 }
 
-namespace {
-
-bool exceeds(const GroupCounts& a, const GroupCounts& b) {
-    return a.points > b.points || a.texturedQuads > b.texturedQuads || a.plainQuads > b.plainQuads || a.lines > b.lines;
-}
-
-void add(GroupCounts& sum, const GroupCounts& more) {
-    sum.points += more.points;
-    sum.texturedQuads += more.texturedQuads;
-    sum.plainQuads += more.plainQuads;
-    sum.lines += more.lines;
-}
-
-}  // namespace
+SliceVertexWriter::SliceVertexWriter(SliceVertices& slice)
+    : slice_(slice), end_(slice.target), limit_(advanced(slice.target, slice.capacity, slice.settings.is2D)) {}
 
 // Written block by block with one check per block: before a block every
 // group holds at most its capacity, and a block adds at most kSliceBlock
@@ -178,19 +178,17 @@ void add(GroupCounts& sum, const GroupCounts& more) {
 void SliceVertexWriter::write(Emitter::Particles* const* particles, std::size_t count) {
     for (std::size_t at = 0; at < count && !slice_.overflow; at += kSliceBlock) {
         const std::size_t n = count - at < kSliceBlock ? count - at : kSliceBlock;
-        const GroupCounts block = writeVertices(particles + at, n, slice_.settings, target_);
-        add(written_, block);
-        if (exceeds(written_, slice_.capacity)) {
+        end_ = writeRun(ArrayRun{particles + at}, n, slice_.settings, end_);
+        if (end_.pointPositions > limit_.pointPositions || end_.texturedPositions > limit_.texturedPositions ||
+            end_.plainPositions > limit_.plainPositions || end_.linePositions > limit_.linePositions) {
             slice_.overflow = true;
-            return;
         }
-        target_ = advanced(target_, block, slice_.settings.is2D);
     }
 }
 
 void SliceVertexWriter::finish(Emitter::Particles* const* particles, std::size_t count) {
     if (slice_.overflow) return;
-    slice_.written = written_;
+    slice_.written = writtenBetween(slice_.target, end_, slice_.settings.is2D);
     // The last drawn particle, for the colour the draw leaves current.
     for (std::size_t i = count; i-- > 0;) {
         if (slice_.settings.drawInactive || particles[i]->active) {

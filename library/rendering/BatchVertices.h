@@ -106,7 +106,7 @@ constexpr std::size_t kSliceBlock = 32;
 // and the slice record.
 class SliceVertexWriter {
 public:
-    explicit SliceVertexWriter(SliceVertices& slice) : slice_(slice), target_(slice.target) {}
+    explicit SliceVertexWriter(SliceVertices& slice);
     // The next `count` particles of the slice.
     void write(Emitter::Particles* const* particles, std::size_t count);
     // Once the whole slice, particles[0, count), is written.
@@ -114,8 +114,8 @@ public:
 
 private:
     SliceVertices& slice_;
-    VertexTarget target_;
-    GroupCounts written_;
+    VertexTarget end_;    // where the next particle of each group goes
+    VertexTarget limit_;  // the end of the slice's planned part of each group
 };
 
 // The whole slice at once.
