@@ -164,15 +164,17 @@ struct Gathered {
     int runCount = 0;
 };
 
-// Gathers in slices on the worker pool, each slice into the places from
-// that of its first record on; false when the walk is to be made on the
-// calling thread (as planSlices says, or the list is not as planned). May
-// throw std::bad_alloc.
-bool gatherInSlices(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
-                    Gathered& gathered) {
+// Gathers in slices on the worker pool (in one on the calling thread for a
+// pool the update would not share out), each slice into the places from that
+// of its first record on; false when the walk is to be made as the list runs
+// (it cannot be planned, or it is not as planned). May throw std::bad_alloc.
+bool gatherAsPlanned(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
+                     Gathered& gathered) {
     detail::ListSlices slices;
-    detail::WorkerPool* workers = nullptr;
-    if (!planSlices(pool, slices, &workers)) return false;
+    if (!slices.plan(pool.head, pool.storage)) return false;
+    // A pool the update would not share out is read in one slice here.
+    detail::WorkerPool* workers = detail::poolForPass(slices.particles());
+    slices.cut(detail::slicesOn(workers));
     std::vector<ParticleInstance>& instances = scratch.inPoolOrder;
     if (instances.size() < slices.particles()) instances.resize(slices.particles());
     detail::DepthOrder& order = scratch.order;
@@ -194,13 +196,18 @@ bool gatherInSlices(const PoolView& pool, const CopyRule& rule, const double* ey
         });
         run.end = place;
     };
-    workers->runBatch(gathered.runCount, task);
+    if (gathered.runCount > 1) {
+        workers->runBatch(gathered.runCount, task);
+    } else {
+        task(0);
+    }
     return std::all_of(asPlanned, asPlanned + gathered.runCount, [](bool planned) { return planned; });
 }
 
-// The same in one run on the calling thread. May throw std::bad_alloc.
-void gatherOnCallingThread(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
-                           Gathered& gathered) {
+// The same in one run on the calling thread, following the list's links.
+// May throw std::bad_alloc.
+void gatherAsLinked(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
+                    Gathered& gathered) {
     std::vector<ParticleInstance>& instances = scratch.inPoolOrder;
     std::size_t taken = 0;
     detail::forEachInListOrder(pool.head, pool.storage, [&](const Emitter::Particles& p) {
@@ -282,8 +289,8 @@ int Emitter::CopyParticles(int shape, ParticleInstance* out, int capacity, int* 
             // the records, several cache lines each, are read once in order.
             if (!copyScratch_) copyScratch_ = new detail::CopyScratch();
             Gathered gathered;
-            if (!gatherInSlices(pool, rule, eye, *copyScratch_, gathered))
-                gatherOnCallingThread(pool, rule, eye, *copyScratch_, gathered);
+            if (!gatherAsPlanned(pool, rule, eye, *copyScratch_, gathered))
+                gatherAsLinked(pool, rule, eye, *copyScratch_, gathered);
             copied = static_cast<int>(sortAndWrite(*copyScratch_, gathered, out, capacity));
         } catch (const std::bad_alloc&) {
             return 4;
