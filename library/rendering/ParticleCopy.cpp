@@ -7,6 +7,7 @@
 
 #include "emitter/FrameMachinery.h"
 #include "emitter/PoolStorage.h"
+#include "rendering/InstanceStore.h"
 #include "rendering/ListSlices.h"
 #include "rendering/ParticleCopy.h"
 #include "simulation/UpdateRuntime.h"
@@ -30,10 +31,12 @@ ParticleInstance instanceOf(const Emitter::Particles& p, float size) {
              static_cast<float>(p.color[3])}};
 }
 
-// Which particles one copy takes, and what it makes of each.
+// Which particles one copy takes, what it makes of each, and whether its
+// writes stream past the caches (for room of kStreamInstancesFrom or more).
 struct CopyRule {
     int shape;
     float pointSize;
+    bool stream;
 
     bool takes(const Emitter::Particles& p) const { return p.active && p.type == shape; }
     ParticleInstance instance(const Emitter::Particles& p) const {
@@ -86,13 +89,15 @@ bool takeInSlices(const detail::ListSlices& slices, detail::WorkerPool& workers,
                   Target target, Room room, SliceFinding* findings) {
     auto task = [&](int s) {
         ParticleInstance* out = target(s);
+        const detail::InstanceStore store(rule.stream, out);
         const std::size_t limit = room(s);
         std::size_t taken = 0;
         findings[s].asPlanned = slices.walk(s, [&](const Emitter::Particles& p) {
             if (!rule.takes(p)) return;
-            if (taken < limit) out[taken] = rule.instance(p);
+            if (taken < limit) store.put(out + taken, rule.instance(p));
             ++taken;
         });
+        store.finish();
         findings[s].taken = taken;
     };
     workers.runBatch(count, task);
@@ -147,12 +152,14 @@ bool copyInSlices(const PoolView& pool, detail::CopyScratch*& scratch, const Cop
 }
 
 int copyOnCallingThread(const PoolView& pool, const CopyRule& rule, ParticleInstance* out, int capacity) {
+    const detail::InstanceStore store(rule.stream, out);
     int copied = 0;
     detail::forEachInListOrder(pool.head, pool.storage, [&](const Emitter::Particles& p) {
         if (!rule.takes(p)) return;
-        if (copied < capacity) out[copied] = rule.instance(p);
+        if (copied < capacity) store.put(out + copied, rule.instance(p));
         ++copied;
     });
+    store.finish();
     return copied;
 }
 
@@ -238,7 +245,8 @@ detail::WorkerPool* poolForSort(std::size_t keys) { return detail::poolForPass(k
 
 // Sorts the gathered particles farthest first and writes the first
 // `capacity` of that order to out; returns how many there are.
-std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered, ParticleInstance* out, int capacity) {
+std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered, const CopyRule& rule,
+                         ParticleInstance* out, int capacity) {
     detail::DepthOrder& order = scratch.order;
     std::size_t taken = 0;
     for (int r = 0; r < gathered.runCount; ++r) taken += gathered.runs[r].end - gathered.runs[r].begin;
@@ -258,13 +266,15 @@ std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered,
     const ParticleInstance* instances = scratch.inPoolOrder.data();
     // Each part writes its share of out; the reads jump about the gathered
     // instances, so the ones a few places on are asked for early.
+    const detail::InstanceStore store(rule.stream, out);
     auto write = [&](int part) {
         constexpr std::size_t kAhead = 16;
         const std::size_t end = written * static_cast<std::size_t>(part + 1) / parts;
         for (std::size_t i = written * static_cast<std::size_t>(part) / parts; i < end; ++i) {
             if (i + kAhead < end) __builtin_prefetch(instances + order.index(i + kAhead));
-            out[i] = instances[order.index(i)];
+            store.put(out + i, instances[order.index(i)]);
         }
+        store.finish();
     };
     runTasks(parts, write);
     return taken;
@@ -277,7 +287,7 @@ int Emitter::CopyParticles(int shape, ParticleInstance* out, int capacity, int* 
     if (shape < 1 || shape > 3) return 2;
     // A count query is answered, not refused as too small.
     const bool countOnly = !out && capacity == 0;
-    const CopyRule rule{shape, pointSize};
+    const CopyRule rule{shape, pointSize, static_cast<std::size_t>(capacity) >= detail::kStreamInstancesFrom};
     const PoolView pool{particleHead, poolStorage_};
     int copied = 0;
     if (!eye) {
@@ -291,7 +301,7 @@ int Emitter::CopyParticles(int shape, ParticleInstance* out, int capacity, int* 
             Gathered gathered;
             if (!gatherAsPlanned(pool, rule, eye, *copyScratch_, gathered))
                 gatherAsLinked(pool, rule, eye, *copyScratch_, gathered);
-            copied = static_cast<int>(sortAndWrite(*copyScratch_, gathered, out, capacity));
+            copied = static_cast<int>(sortAndWrite(*copyScratch_, gathered, rule, out, capacity));
         } catch (const std::bad_alloc&) {
             return 4;
         }

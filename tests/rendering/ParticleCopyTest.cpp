@@ -4,6 +4,7 @@
 // every refusal leaving the output and count untouched.
 #include "TestPool.h"
 #include "NonFinite.h"
+#include "rendering/InstanceStore.h"
 #include "simulation/UpdateRuntime.h"
 
 #include <vantrix/Emitter.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -328,6 +330,49 @@ TEST_F(ParticleCopySlicesTest, TheSameOnRelinkedLists) {
         // Restored, so that the emitter releases a list it knows.
         emitter.particleHead = pool.front();
         for (std::size_t i = 0; i < pool.size(); ++i) pool[i]->next = i + 1 < pool.size() ? pool[i + 1] : nullptr;
+    }
+}
+
+// Room for many instances makes the copy stream its stores past the caches
+// where the buffer's alignment allows: every order and thread must still
+// write exactly the instances of a copy into room just large enough, and
+// nothing after them, from a buffer that allows it or not.
+TEST_F(ParticleCopySlicesTest, TheSameIntoLargeRoom) {
+    build();
+    ASSERT_FALSE(HasFatalFailure());
+    const int room = static_cast<int>(Vantrix::detail::kStreamInstancesFrom);
+    const double eye[3] = {400.0, -100.0, 3.0};
+    // Floats, so that a buffer can start 4 bytes past a 16-byte boundary.
+    std::vector<float> raw((static_cast<std::size_t>(room) + 3) * 8);
+    const float gap = sentinel().size;
+    for (const double* e : {static_cast<const double*>(nullptr), eye}) {
+        for (int shape = 1; shape <= 3; ++shape) {
+            const Copy counted = copy(Threads::callingThreadOnly, shape, -1, e);
+            ASSERT_EQ(counted.code, 0);
+            const Copy small = copy(Threads::callingThreadOnly, shape, counted.count + 3, e);
+            ASSERT_EQ(small.code, 0);
+            for (Threads threads : {Threads::callingThreadOnly, Threads::pool}) {
+                for (int offset : {0, 1}) {
+                    SCOPED_TRACE(std::string(e ? "farthest first" : "pool order") + ", shape " + std::to_string(shape) +
+                                 (threads == Threads::pool ? ", worker pool" : ", calling thread") +
+                                 (offset ? ", buffer off 16-byte alignment" : ""));
+                    Vantrix::detail::testing::serveUpdatesWith(threads);
+                    std::fill(raw.begin(), raw.end(), gap);
+                    float* start = raw.data() + offset;
+                    while (reinterpret_cast<std::uintptr_t>(start) % 16 != (offset ? 4u : 0u)) ++start;
+                    auto* out = reinterpret_cast<ParticleInstance*>(start);
+                    int count = -1;
+                    EXPECT_EQ(emitter.CopyParticles(shape, out, room, &count, e), 0);
+                    ASSERT_EQ(count, small.count);
+                    int differing = 0;
+                    for (int i = 0; i < count; ++i) differing += !same(out[i], small.out[i]);
+                    EXPECT_EQ(differing, 0);
+                    const float* after = reinterpret_cast<const float*>(out + count);
+                    const float* end = raw.data() + raw.size();
+                    EXPECT_TRUE(std::all_of(after, end, [&](float f) { return f == gap; }));
+                }
+            }
+        }
     }
 }
 
