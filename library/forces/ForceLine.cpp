@@ -8,7 +8,9 @@ namespace {
 
 thread_local bool linesMuted = false;
 
-void issueLine(const ForceLine& line) {
+// Inlined into the loop of a frame's lines: no call of our own between the
+// GL calls, whose stream stays the same call for call.
+[[gnu::always_inline]] inline void issueLine(const ForceLine& line) {
     glColor3f(0.0f, 0.0f, 1.0f);
     glBegin(GL_LINES);
     glVertex3f(line.from[0], line.from[1], line.from[2]);

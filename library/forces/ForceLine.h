@@ -14,14 +14,20 @@ struct ForceLine {
     float to[3];
 };
 
-// From the particle at `position` (m) along `force` (N), one metre per newton.
-inline ForceLine forceLine(const double position[3], const PointPull& force) {
+// Writes into `line` the line from the particle at `position` (m) along
+// `force` (N), one metre per newton.
+[[gnu::always_inline]] inline void writeForceLine(const double position[3], const PointPull& force, ForceLine& line) {
     const double to[3] = {position[0] + force.x, position[1] + force.y, position[2] + force.z};
-    ForceLine line;
     for (int k = 0; k < 3; ++k) {
         line.from[k] = static_cast<float>(position[k]);
         line.to[k] = static_cast<float>(to[k]);
     }
+}
+
+// The same line, returned.
+inline ForceLine forceLine(const double position[3], const PointPull& force) {
+    ForceLine line;
+    writeForceLine(position, force, line);
     return line;
 }
 

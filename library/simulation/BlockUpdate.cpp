@@ -60,15 +60,20 @@ void stepColorWhenDue(const FramePass& pass, Particle& p) {
 
 // Where a walk's force lines go: the recorder of each particle's worker
 // (a frame's slice tasks), or straight to GL when the update runs on the
-// thread holding the context (particleThread).
+// thread holding the context (particleThread). takes(p) tells whether the
+// particle's lines have anywhere to go: a worker number set outside 0..7 by
+// hand since the pool was listed belongs to no worker, whose lines no one
+// draws (as particleThread would never reach that particle).
 struct RecordedLines {
     ForceLineRecorder* recorders;
-    void issue(const Particle& p, const PointPull& force) const {
-        recorders[p.threadIndex].record(forceLine(p.position, force));
+    static bool takes(const Particle& p) {
+        return static_cast<unsigned>(p.threadIndex) < static_cast<unsigned>(kUpdateWorkers);
     }
+    void issue(const Particle& p, const PointPull& force) const { recorders[p.threadIndex].record(p.position, force); }
 };
 
 struct DrawnLines {
+    static bool takes(const Particle&) { return true; }
     void issue(const Particle& p, const PointPull& force) const { drawForceLine(forceLine(p.position, force)); }
 };
 
@@ -97,15 +102,18 @@ template <class LineSink>
 // block's rare events: a reset moves the particle the lines start from.
 template <class LineSink>
 void issueLines(const PassSettings& s, const BlockLanes& l, Particle* const* block, int count, LineSink sink) {
+    // Read once: the lines written below could alias the settings and lanes.
     const int points = l.linePoints;
+    const bool pointsBeyondLanes = s.linePoints > kLanePointsWithLines;
     for (int j = 0; j < count; ++j) {
         const Particle& p = *block[j];
+        if (!sink.takes(p)) continue;
         for (int point = 0; point < points; ++point) {
             if (l.lineDrawn[point][j] != kNo) {
                 sink.issue(p, PointPull{l.lineX[point][j], l.lineY[point][j], l.lineZ[point][j], true});
             }
         }
-        if (s.linePoints > kLanePointsWithLines) issueLinesBeyondLanes(s, p, sink);
+        if (pointsBeyondLanes) issueLinesBeyondLanes(s, p, sink);
     }
 }
 

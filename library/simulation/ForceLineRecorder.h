@@ -6,23 +6,45 @@
 #define VANTRIX_FORCE_LINE_RECORDER_H
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
+#include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
 
 namespace Vantrix::detail {
 
+// One thread records at a time; drawing and reserving happen on the calling
+// thread between passes.
 class ForceLineRecorder {
 public:
-    // Within the reserved capacity, recording allocates nothing.
-    void record(const ForceLine& line) { lines_.push_back(line); }
-    void clear() { lines_.clear(); }
-    void reserve(std::size_t lines) { lines_.reserve(lines); }
+    // Room for at least `lines` lines; keeps what was recorded. Throws
+    // std::bad_alloc when that room cannot be had, leaving the recorder as it was.
+    void reserve(std::size_t lines);
+    // Forgets the recorded lines; the room stays.
+    void clear() { end_ = lines_.get(); }
+
+    // Records the line from the particle at `position` (m) along `force` (N),
+    // written in place. Within the reserved room it allocates nothing. A pass
+    // reserves room for every line its particles can issue, so going beyond
+    // it takes a particle moved to another worker by hand since: the room
+    // then grows, and the line is dropped only when no memory is left.
+    void record(const double position[3], const PointPull& force) {
+        if (__builtin_expect(end_ == limit_, 0) && !makeRoom()) return;
+        writeForceLine(position, force, *end_++);
+    }
+
     // Draws the recorded lines in recording order.
-    void draw() const { drawForceLines(lines_.data(), lines_.size()); }
+    void draw() const { drawForceLines(lines_.get(), static_cast<std::size_t>(end_ - lines_.get())); }
 
 private:
-    std::vector<ForceLine> lines_;
+    // Out of line and given nothing of the line, so that the line's values
+    // stay in registers on the way to the room.
+    [[gnu::noinline, gnu::cold]] bool makeRoom() noexcept;
+    bool grow(std::size_t lines) noexcept;
+
+    std::unique_ptr<ForceLine[]> lines_;
+    ForceLine* end_ = nullptr;    // one past the last recorded line
+    ForceLine* limit_ = nullptr;  // one past the room
 };
 
 }  // namespace Vantrix::detail

@@ -67,6 +67,21 @@ protected:
     }
     static void expectForceLinesAfterTheJoinsWorkerByWorker();
 
+    // What `drawLines` draws for a copy of each particle of `pool` as it is
+    // now, worker 0's particles first, each worker's in pool order.
+    template <class DrawLines>
+    static std::vector<std::string> linesWorkerByWorker(const std::vector<Particle*>& pool, DrawLines drawLines) {
+        fakegl::reset();
+        for (int worker = 0; worker < 8; ++worker) {
+            for (const Particle* p : pool) {
+                if (p->threadIndex != worker) continue;
+                Particle scratch = *p;
+                drawLines(scratch);
+            }
+        }
+        return fakegl::callStrings();
+    }
+
     // What DrawParticles alone draws for the emitter as it is now.
     static std::vector<std::string> drawnPool(Vantrix::Emitter& emitter) {
         fakegl::reset();
@@ -231,17 +246,11 @@ void UpdateFrameTest::expectForceLinesAfterTheJoinsWorkerByWorker() {
 
     // Expected: each point's own line for each particle as it stands after the
     // frame (lines are issued after the particle has moved), drawn directly.
-    fakegl::reset();
-    for (int worker = 0; worker < 8; ++worker) {
-        for (Particle* p : pool) {
-            if (p->threadIndex != worker) continue;
-            Particle scratch = *p;
-            g1.UpdateParticleTrajectory(&e, &scratch);
-            g2.UpdateParticleTrajectory(&e, &scratch);
-            c1.UpdateParticleTrajectory(&e, &scratch);
-        }
-    }
-    std::vector<std::string> expected = fakegl::callStrings();
+    std::vector<std::string> expected = linesWorkerByWorker(pool, [&](Particle& scratch) {
+        g1.UpdateParticleTrajectory(&e, &scratch);
+        g2.UpdateParticleTrajectory(&e, &scratch);
+        c1.UpdateParticleTrajectory(&e, &scratch);
+    });
     ASSERT_EQ(expected.size(), 16u * 3u * 5u);
     // The three lines of one particle differ, so their order is seen.
     EXPECT_NE(expected[3], expected[8]);
@@ -269,6 +278,49 @@ TEST_F(UpdateFrameTest, FrameIsTheSameWhicheverThreadsServeTheWorkers) {
         Vantrix::detail::testing::serveUpdatesWith(threads);
         expectFrameGivesWhatTheWorkersGiveInTurn();
         expectForceLinesAfterTheJoinsWorkerByWorker();
+    }
+}
+
+// A particle's worker number is fixed at build, but the record is the
+// client's: one changed by hand after a frame still has its lines drawn as
+// its new worker would draw them, however many particles that worker now
+// has, and a number outside 0..7 belongs to no worker, whose lines no one
+// draws. The frame must neither write past the room it planned nor draw a
+// line in another worker's place.
+TEST_F(UpdateFrameTest, ForceLinesFollowWorkerNumbersChangedByHand) {
+    struct Case {
+        const char* name;
+        std::vector<int> workers;  // the new worker number of each particle, in pool order
+    };
+    const std::vector<int> allOnWorkerZero(16, 0);
+    const std::vector<int> someOutsideTheWorkers = {3, -1, 0, 9, 5, 5, 5, 5, 8, 2, 2, 2, 2, 2, 1, 7};
+    for (const Case& c : {Case{"every particle on worker 0", allOnWorkerZero},
+                          Case{"some particles on no worker", someOutsideTheWorkers}}) {
+        SCOPED_TRACE(c.name);
+        Vantrix::Emitter e;
+        std::vector<Particle*> pool;
+        PoolSetup setup;
+        setup.count = 16;
+        setup.mass = 2.0;
+        build(e, pool, setup);
+        ASSERT_FALSE(HasFatalFailure());
+        Vantrix::GravityPoint point = gravityPoint(1e12, 0.0f, -100.0f, 0.0f);
+        ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
+        ASSERT_EQ(Vantrix::EnableDevModeForce(&point), 0);
+        for (int i = 0; i < 16; ++i) {
+            emit(e, *pool[i]);
+            place(*pool[i], {double(i), 2.0 * i, -3.0 * i}, {1, 1, 1}, {0, 0, 0});
+        }
+        frame(e, 0.125);  // plans the frame's room for the workers as built
+        for (int i = 0; i < 16; ++i) pool[i]->threadIndex = c.workers[i];
+
+        const std::vector<std::string> drawn = frame(e, 0.125);
+
+        std::vector<std::string> expected =
+            linesWorkerByWorker(pool, [&](Particle& scratch) { point.UpdateParticleTrajectory(&e, &scratch); });
+        const std::vector<std::string> pooled = drawnPool(e);
+        expected.insert(expected.end(), pooled.begin(), pooled.end());
+        EXPECT_EQ(drawn, expected);
     }
 }
 
