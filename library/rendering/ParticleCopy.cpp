@@ -122,7 +122,7 @@ bool copyInSlices(const PoolView& pool, detail::CopyScratch*& scratch, const Cop
     if (limit > 0) {
         try {
             if (!scratch) scratch = new detail::CopyScratch();
-            std::vector<ParticleInstance>& kept = scratch->inPoolOrder;
+            auto& kept = scratch->inPoolOrder;
             if (kept.size() < slices.particles() - firstLater) kept.resize(slices.particles() - firstLater);
             later = kept.data();
         } catch (const std::bad_alloc&) {
@@ -182,7 +182,7 @@ bool gatherAsPlanned(const PoolView& pool, const CopyRule& rule, const double* e
     // A pool the update would not share out is read in one slice here.
     detail::WorkerPool* workers = detail::poolForPass(slices.particles());
     slices.cut(detail::slicesOn(workers));
-    std::vector<ParticleInstance>& instances = scratch.inPoolOrder;
+    auto& instances = scratch.inPoolOrder;
     if (instances.size() < slices.particles()) instances.resize(slices.particles());
     detail::DepthOrder& order = scratch.order;
     order.reset(slices.particles());
@@ -215,7 +215,7 @@ bool gatherAsPlanned(const PoolView& pool, const CopyRule& rule, const double* e
 // May throw std::bad_alloc.
 void gatherAsLinked(const PoolView& pool, const CopyRule& rule, const double* eye, detail::CopyScratch& scratch,
                     Gathered& gathered) {
-    std::vector<ParticleInstance>& instances = scratch.inPoolOrder;
+    auto& instances = scratch.inPoolOrder;
     std::size_t taken = 0;
     detail::forEachInListOrder(pool.head, pool.storage, [&](const Emitter::Particles& p) {
         if (!rule.takes(p)) return;
@@ -245,8 +245,7 @@ detail::WorkerPool* poolForSort(std::size_t keys) { return detail::poolForPass(k
 
 // Sorts the gathered particles farthest first and writes the first
 // `capacity` of that order to out; returns how many there are.
-std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered, const CopyRule& rule,
-                         ParticleInstance* out, int capacity) {
+std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered, ParticleInstance* out, int capacity) {
     detail::DepthOrder& order = scratch.order;
     std::size_t taken = 0;
     for (int r = 0; r < gathered.runCount; ++r) taken += gathered.runs[r].end - gathered.runs[r].begin;
@@ -265,16 +264,16 @@ std::size_t sortAndWrite(detail::CopyScratch& scratch, const Gathered& gathered,
     const std::size_t written = std::min(taken, static_cast<std::size_t>(capacity));
     const ParticleInstance* instances = scratch.inPoolOrder.data();
     // Each part writes its share of out; the reads jump about the gathered
-    // instances, so the ones a few places on are asked for early.
-    const detail::InstanceStore store(rule.stream, out);
+    // instances, so the ones a few places on are asked for early. Plain
+    // stores: streamed ones, waiting beside those scattered reads, made
+    // this write slower, not faster.
     auto write = [&](int part) {
         constexpr std::size_t kAhead = 16;
         const std::size_t end = written * static_cast<std::size_t>(part + 1) / parts;
         for (std::size_t i = written * static_cast<std::size_t>(part) / parts; i < end; ++i) {
             if (i + kAhead < end) __builtin_prefetch(instances + order.index(i + kAhead));
-            store.put(out + i, instances[order.index(i)]);
+            out[i] = instances[order.index(i)];
         }
-        store.finish();
     };
     runTasks(parts, write);
     return taken;
@@ -301,7 +300,7 @@ int Emitter::CopyParticles(int shape, ParticleInstance* out, int capacity, int* 
             Gathered gathered;
             if (!gatherAsPlanned(pool, rule, eye, *copyScratch_, gathered))
                 gatherAsLinked(pool, rule, eye, *copyScratch_, gathered);
-            copied = static_cast<int>(sortAndWrite(*copyScratch_, gathered, rule, out, capacity));
+            copied = static_cast<int>(sortAndWrite(*copyScratch_, gathered, out, capacity));
         } catch (const std::bad_alloc&) {
             return 4;
         }
