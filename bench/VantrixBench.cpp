@@ -255,12 +255,12 @@ void CopyParticlesFarthestFirst(benchmark::State& state) { CopyInstances(state, 
 void CopyParticlesPoolOrderOneThread(benchmark::State& state) { OneThread<CopyParticlesPoolOrder>(state); }
 void CopyParticlesFarthestFirstOneThread(benchmark::State& state) { OneThread<CopyParticlesFarthestFirst>(state); }
 
-// What no copy of these records in pool order can beat: for each shape the
-// copy above asks for, the threads of the worker pool, each over its slice of
-// the records, make only the loads the copy makes (active, type and next of
-// every record; position, radius and colour of those of the shape), with no
-// conversion and no store.
-void CopyFieldsFloor(benchmark::State& state) {
+// What no copy of these records in pool order can beat: for each shape in
+// `shapes` (0: every shape the copy above asks for), the threads of the
+// worker pool, each over its slice of the records, make only the loads the
+// copy makes (active, type and next of every record; position, colour and,
+// for quads, radius of those of the shape), with no conversion and no store.
+void timeCopyLoads(benchmark::State& state, int onlyShape) {
     const int n = static_cast<int>(state.range(0));
     auto scene = bench::makeDemoScene(n, true);
     bench::activateAllParticles(scene->emitter);
@@ -276,7 +276,8 @@ void CopyFieldsFloor(benchmark::State& state) {
         for (const auto* p = records + static_cast<std::size_t>(n) * s / slices; p != end; ++p) {
             sum += reinterpret_cast<std::uintptr_t>(p->next);
             if (!p->active || p->type != shape) continue;
-            double fields = p->radius;
+            // A point's size is the emitter's, not its radius.
+            double fields = shape == Vantrix::kShapePoint ? 0.0 : p->radius;
             for (int k = 0; k < 3; ++k) fields += p->position[k];
             for (int k = 0; k < 4; ++k) fields += p->color[k];
             sum += static_cast<unsigned long long>(fields);
@@ -285,7 +286,7 @@ void CopyFieldsFloor(benchmark::State& state) {
     };
     auto loadAll = [&] {
         for (const int groupShape : scene->emitter.particleType) {
-            if (groupShape == 0) continue;
+            if (groupShape == 0 || (onlyShape != 0 && groupShape != onlyShape)) continue;
             shape = groupShape;
             workers.runBatch(slices, loadSlice);
         }
@@ -297,6 +298,11 @@ void CopyFieldsFloor(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+void CopyFieldsFloor(benchmark::State& state) { timeCopyLoads(state, 0); }
+// The same for the points alone (all but 250 of the scene's particles): one
+// copy's read of the pool, which every copy of one shape makes.
+void CopyFieldsFloorOneShape(benchmark::State& state) { timeCopyLoads(state, Vantrix::kShapePoint); }
 
 void Reference(benchmark::State& state) {
     auto scene = bench::makeDemoScene(static_cast<int>(state.range(0)), true);
@@ -364,6 +370,7 @@ BENCHMARK(FrameDrawBatched)->Apply(allPools)->Unit(benchmark::kMicrosecond)->Use
 BENCHMARK(CopyParticlesPoolOrder)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesFarthestFirst)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyFieldsFloor)->Apply(largePools)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(CopyFieldsFloorOneShape)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(CopyParticlesPoolOrderOneThread)
     ->Name("CopyParticlesPoolOrderCPU")
     ->Arg(1000000)
@@ -433,6 +440,8 @@ void addRatios(bench::RatioReporter& r) {
         r.add(quotient("copy/floor", "CopyParticles, pool order / its loads alone" + size,
                        run("CopyParticlesPoolOrder", n), run("CopyFieldsFloor", n)));
     }
+    r.add(quotient("pool read/update", "one copy's loads alone (one shape, one read of the pool) / update, 1000000",
+                   run("CopyFieldsFloorOneShape", 1000000), run("UpdateOnly", 1000000)));
     // The same on CPU time, the copy and the update each on one thread, which
     // other load on the machine barely changes.
     r.add(bench::onCpu(quotient("copy/update CPU", "CopyParticles, pool order / update, one thread CPU, 1000000",
