@@ -2,12 +2,12 @@
 // one particle. They have no branch: where the law has no finite value (the
 // particle exactly at the point or so near it that the pull overflows, a
 // massless particle) they compute something meaningless and say so in
-// `adds`, so that a loop over a block of particles applies them with a select
-// and the compiler turns it into vector code. A pull that is not finite adds
-// nothing: one infinity would make the particle's velocity and position NaN
-// for good. The update's operators (simulation/Operators.h) loop over them;
-// the points' own trajectory operations, the path line and the developer
-// force lines apply them to a block of one. Internal to the library.
+// `adds`, so that they apply to a vector of particles with a select. A pull
+// that is not finite adds nothing: one infinity would make the particle's
+// velocity and position NaN for good. The update's operators
+// (simulation/Operators.h) apply them to a vector of lanes at a time; the
+// points' own trajectory operations, the path line and the developer force
+// lines apply them to one particle. Internal to the library.
 #ifndef VANTRIX_FORCE_LAWS_H
 #define VANTRIX_FORCE_LAWS_H
 
@@ -20,19 +20,47 @@ constexpr double kGravitationalConstant = 6.67e-11;  // G, m³/(kg·s²)
 constexpr double kVacuumPermittivity = 8.85e-12;     // ε0, F/m
 constexpr double kPi = 3.14159;
 
+// The laws take one particle's values (T = double) or a vector of lanes
+// (T a GCC/clang vector of doubles, as the update's operators do), with the
+// same operations in the same order either way. Values of T go by
+// reference: a 256-bit vector passed or returned by value would change the
+// calling convention between the builds.
+
+// What a comparison of two T gives: bool for one value, a lane mask for a vector.
+template <class T>
+using Mask = decltype(T{} < T{});
+
 // What one point adds to one particle: an acceleration (m/s²) or a force
 // (N), valid only where `adds` is true, which the laws below make exactly
 // where all three components are finite.
-struct PointPull {
-    double x, y, z;
-    bool adds;
+template <class T>
+struct PullOf {
+    T x, y, z;
+    Mask<T> adds;
 };
+using PointPull = PullOf<double>;
 
-// Whether all three components are finite (false for NaN and infinities).
-// Written as comparisons, which vectorise, rather than std::isfinite calls.
-[[gnu::always_inline]] inline bool finite(double x, double y, double z) {
+// The pull (x, y, z), adding exactly where all three components are finite
+// (not for NaN and infinities). Written as comparisons, which vectorise,
+// rather than std::isfinite calls.
+template <class T>
+[[gnu::always_inline]] inline PullOf<T> pullWhereFinite(const T& x, const T& y, const T& z) {
     constexpr double largest = std::numeric_limits<double>::max();
-    return (std::fabs(x) <= largest) & (std::fabs(y) <= largest) & (std::fabs(z) <= largest);
+    PullOf<T> pull{x, y, z, {}};
+    pull.adds = static_cast<Mask<T>>((x <= largest) & (x >= -largest) & (y <= largest) & (y >= -largest) &
+                                     (z <= largest) & (z >= -largest));
+    return pull;
+}
+
+// root = √v, lane by lane for a vector (the compiler makes it one vector
+// square root; it rounds as the scalar one does).
+template <class T>
+[[gnu::always_inline]] inline void squareRoot(T& root, const T& v) {
+    if constexpr (sizeof(T) == sizeof(double)) {
+        root = std::sqrt(v);
+    } else {
+        for (unsigned k = 0; k < sizeof(T) / sizeof(double); ++k) root[k] = std::sqrt(v[k]);
+    }
 }
 
 // A point's position widened once per pass (the points keep floats).
@@ -43,6 +71,24 @@ inline PointAt pointAt(const float position[3]) {
     return {static_cast<double>(position[0]), static_cast<double>(position[1]), static_cast<double>(position[2])};
 }
 
+// From a particle at (x, y, z) to the point: the difference (m), its square
+// length r2 and its length r.
+template <class T>
+struct Separation {
+    T x, y, z, r2, r;
+};
+
+template <class T>
+[[gnu::always_inline]] inline Separation<T> separation(const PointAt& point, const T& x, const T& y, const T& z) {
+    Separation<T> d;
+    d.x = point.x - x;
+    d.y = point.y - y;
+    d.z = point.z - z;
+    d.r2 = d.x * d.x + d.y * d.y + d.z * d.z;
+    squareRoot(d.r, d.r2);
+    return d;
+}
+
 // Newton's law for a point at `point` with G·M = `gm` (m³/s²): the
 // acceleration G·M/r² towards the point, whatever the particle's own mass.
 // Adds nothing when the particle sits exactly at the point, or so near it
@@ -50,15 +96,14 @@ inline PointAt pointAt(const float position[3]) {
 //
 // One division and one square root: the unit vector and 1/r² both come from
 // 1/r, which differs from dividing by r and by r² by rounding only.
-[[gnu::always_inline]] inline PointPull gravityPull(const PointAt& point, double gm, double x, double y, double z) {
-    const double dx = point.x - x;
-    const double dy = point.y - y;
-    const double dz = point.z - z;
-    const double r2 = dx * dx + dy * dy + dz * dz;
-    const double inverseR = 1.0 / std::sqrt(r2);
-    const double a = gm * (inverseR * inverseR);
-    const double ax = (dx * inverseR) * a, ay = (dy * inverseR) * a, az = (dz * inverseR) * a;
-    return {ax, ay, az, finite(ax, ay, az)};
+template <class T>
+[[gnu::always_inline]] inline PullOf<T> gravityPull(const PointAt& point, double gm, const T& x, const T& y,
+                                                    const T& z) {
+    const Separation<T> d = separation(point, x, y, z);
+    const T inverseR = 1.0 / d.r;
+    const T a = gm * (inverseR * inverseR);
+    const T ax = (d.x * inverseR) * a, ay = (d.y * inverseR) * a, az = (d.z * inverseR) * a;
+    return pullWhereFinite(ax, ay, az);
 }
 
 inline double gravityParameter(double mass) { return kGravitationalConstant * mass; }
@@ -69,31 +114,28 @@ inline double gravityParameter(double mass) { return kGravitationalConstant * ma
 // through the potential V = kQ/r, which differs in the order of operations
 // only. Adds nothing at the point itself, nor where the force is not finite
 // (a particle very near the point, or extreme charges).
-template <int FieldType>
-[[gnu::always_inline]] inline PointPull chargePush(const PointAt& point, double pointCharge, double x, double y,
-                                                   double z, double charge) {
-    const double dx = point.x - x;
-    const double dy = point.y - y;
-    const double dz = point.z - z;
-    const double r2 = dx * dx + dy * dy + dz * dz;
-    const double r = std::sqrt(r2);
-    double field;
+template <int FieldType, class T>
+[[gnu::always_inline]] inline PullOf<T> chargePush(const PointAt& point, double pointCharge, const T& x, const T& y,
+                                                   const T& z, const T& charge) {
+    const Separation<T> d = separation(point, x, y, z);
+    const T r = d.r;
+    T field;
     if constexpr (FieldType == 2) {
         const double k = 1.0 / ((4.0 * kPi) * kVacuumPermittivity);
-        const double potential = k * (pointCharge / r);
+        const T potential = k * (pointCharge / r);
         field = potential / r;
     } else {
-        field = pointCharge / (((4.0 * kPi) * kVacuumPermittivity) * r2);
+        field = pointCharge / (((4.0 * kPi) * kVacuumPermittivity) * d.r2);
     }
-    const double magnitude = field * charge;
-    const double fx = (-(dx / r)) * magnitude, fy = (-(dy / r)) * magnitude, fz = (-(dz / r)) * magnitude;
-    return {fx, fy, fz, finite(fx, fy, fz)};
+    const T magnitude = field * charge;
+    const T fx = (-(d.x / r)) * magnitude, fy = (-(d.y / r)) * magnitude, fz = (-(d.z / r)) * magnitude;
+    return pullWhereFinite(fx, fy, fz);
 }
 
 inline PointPull chargePush(int fieldType, const PointAt& point, double pointCharge, double x, double y, double z,
                             double charge) {
-    return fieldType == 2 ? chargePush<2>(point, pointCharge, x, y, z, charge)
-                          : chargePush<1>(point, pointCharge, x, y, z, charge);
+    return fieldType == 2 ? chargePush<2, double>(point, pointCharge, x, y, z, charge)
+                          : chargePush<1, double>(point, pointCharge, x, y, z, charge);
 }
 
 // The acceleration a force gives a particle of `mass` kg, a = F/m. A
@@ -101,14 +143,16 @@ inline PointPull chargePush(int fieldType, const PointAt& point, double pointCha
 // one whose acceleration overflows (a tiny mass). A force that adds nothing
 // is not finite, and F/m is then not finite whatever the mass: the one test
 // of the quotient covers both.
-[[gnu::always_inline]] inline PointPull accelerationFromForce(const PointPull& force, double mass) {
-    const double x = force.x / mass, y = force.y / mass, z = force.z / mass;
-    return {x, y, z, finite(x, y, z)};
+template <class T>
+[[gnu::always_inline]] inline PullOf<T> accelerationFromForce(const PullOf<T>& force, const T& mass) {
+    const T x = force.x / mass, y = force.y / mass, z = force.z / mass;
+    return pullWhereFinite(x, y, z);
 }
 
 // The force a gravity point's pull is on a particle of `mass` kg, F = m·a,
 // as the developer force lines draw it.
-inline PointPull forceFromAcceleration(const PointPull& acceleration, double mass) {
+template <class T>
+[[gnu::always_inline]] inline PullOf<T> forceFromAcceleration(const PullOf<T>& acceleration, const T& mass) {
     return {acceleration.x * mass, acceleration.y * mass, acceleration.z * mass, acceleration.adds};
 }
 

@@ -1,16 +1,16 @@
-// The lanes of a block: the fields of up to kBlockLanes particles that an
-// update pass reads or writes, one array per field, so that each operator
-// (simulation/Operators.h) is a loop over the lanes that the compiler turns
-// into vector code. simulation/LaneCopy.h moves them from and to the
-// records. Internal to the library.
+// The lanes of a block of up to kBlockLanes particles that outlive the
+// kernel's work on a group of them (simulation/LaneGroup.h), one array per
+// field: what the walk derives from each particle as it meets it, and what
+// the operators leave for the rare events and the force lines taken after
+// the block. Internal to the library.
 #ifndef VANTRIX_BLOCK_LANES_H
 #define VANTRIX_BLOCK_LANES_H
 
 namespace Vantrix::detail {
 
-// Particles per block: enough lanes to keep the dividers busy, few enough
-// that the block's records stay in the first-level cache from the copy into
-// the lanes to the rare events and the vertex writing.
+// Particles per block: few enough that the block's records stay in the
+// first-level cache from the copy into the lanes to the rare events and the
+// vertex writing.
 constexpr int kBlockLanes = 16;
 
 // One field of every lane of a block.
@@ -27,28 +27,11 @@ constexpr double kNo = 0.0;
 constexpr int kLanePointsWithLines = 4;
 
 struct BlockLanes {
-    // Copied from the particles (and written back where the update changes them).
-    alignas(64) Lane x, y, z;     // position, m
-    alignas(64) Lane vx, vy, vz;  // velocity, m/s
-    alignas(64) Lane ax, ay, az;  // acceleration, m/s²; the motion reads the last update's
-    alignas(64) Lane red, green, blue, alpha;
-    alignas(64) Lane redRate, greenRate, blueRate;  // change per second
-    alignas(64) Lane life;                          // seconds left, kInfiniteLife for ever
-    alignas(64) Lane lifeSpan;                      // s
-    // Copied only for a pass with charge points or force lines, which alone read them.
-    alignas(64) Lane mass;    // kg
-    alignas(64) Lane charge;  // C
-    // Derived from the particles when copied.
+    // Derived from the particles as the walk meets them (LaneCopy.h's copyDerived).
     alignas(64) Lane hasTarget;                           // kYes when the particle has a colour target
     alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
     alignas(64) Lane colorSegmentsLeft;                   // colours still ahead, colorCount - colorStep
     alignas(64) Lane ticksSinceColorStep;                 // counter ticks since the colour timer
-    // Set by the operators before the motion of a pass with colliders: the
-    // start of the step, from which a lane that may meet a collider takes
-    // its step again among them.
-    alignas(64) Lane startX, startY, startZ;
-    alignas(64) Lane startVx, startVy, startVz;
-    alignas(64) Lane mayCollide;  // kYes: the step may meet a collider
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
     alignas(64) Lane lifeEnded;          // kYes: the particle is reset (life run out, or in a kill zone)

@@ -1,12 +1,13 @@
-// Moving a block's fields between the particle records and the lanes. The
-// fields a pass reads lie in runs of consecutive doubles of the record
-// (velocity, position, life and life span; colour rates and colour;
-// acceleration; mass and charge), so a run is read from several records at
-// once and turned into lanes by a transpose in registers: a square of four
-// records by four doubles in a build with 256-bit vectors, two by two in the
-// x86-64 baseline. Writing back is the same transpose the other way. Values
-// are only moved, never computed, so results are the same bits whichever
-// width a build uses. Internal to the library.
+// Moving a group's fields between the particle records and its lanes (the
+// vectors of a LaneGroup). The fields a pass reads lie in runs of
+// consecutive doubles of the record (velocity, position, life and life span;
+// colour rates and colour; acceleration; mass and charge), so a run is read
+// from the group's records at once and turned into lanes by a transpose in
+// registers: a square of four records by four doubles in a build with
+// 256-bit vectors, two by two in the x86-64 baseline. Writing back is the
+// same transpose the other way. Values are only moved, never computed, so
+// results are the same bits whichever width a build uses. Internal to the
+// library.
 #ifndef VANTRIX_LANE_COPY_H
 #define VANTRIX_LANE_COPY_H
 
@@ -17,16 +18,13 @@
 
 #include "simulation/BlockLanes.h"
 #include "simulation/FramePass.h"
+#include "simulation/LaneGroup.h"
 
 namespace Vantrix::detail::lanecopy {
 
 using Particle = Emitter::Particles;
 
 #define VANTRIX_LANE_COPY [[gnu::always_inline]] inline
-
-// Two or four doubles; loaded and stored unaligned through memcpy.
-using Pair = double __attribute__((vector_size(16)));
-using Quad = double __attribute__((vector_size(32)));
 
 VANTRIX_LANE_COPY void transpose(Pair& a, Pair& b) {
     const Pair t = a;
@@ -44,9 +42,6 @@ VANTRIX_LANE_COPY void transpose(Quad& a, Quad& b, Quad& c, Quad& d) {
     c = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
     d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
-
-template <class V>
-constexpr int kWidth = sizeof(V) / sizeof(double);
 
 // (Vectors go by reference: a 256-bit vector passed by value would change
 // the calling convention between the builds.)
@@ -76,77 +71,59 @@ VANTRIX_LANE_COPY void store(void* to, const V& v) {
 inline const char* at(const Particle* p, std::size_t offset) { return reinterpret_cast<const char*>(p) + offset; }
 inline char* at(Particle* p, std::size_t offset) { return reinterpret_cast<char*>(p) + offset; }
 
-// The squares of records j.. and of the run's fields First.., into the lanes
-// `to`. A run's last square may reach past its fields, never past the
-// record: only bytes are moved.
-template <class V, int Fields, int First = 0>
-VANTRIX_LANE_COPY void gatherSquares(Particle* const* block, int j, std::size_t offset, double* const (&to)[Fields]) {
+// The squares of the group's records and of the run's fields First up to
+// End, into the lanes `to`. A run's last square may reach past its fields,
+// never past the record: only bytes are moved.
+template <class V, int Fields, int First = 0, int End = Fields>
+VANTRIX_LANE_COPY void gather(Particle* const* group, std::size_t offset, V* const (&to)[Fields]) {
     const std::size_t from = offset + First * sizeof(double);
     if constexpr (kWidth<V> == 4) {
         Quad a, b, c, d;
-        load(a, at(block[j], from));
-        load(b, at(block[j + 1], from));
-        load(c, at(block[j + 2], from));
-        load(d, at(block[j + 3], from));
+        load(a, at(group[0], from));
+        load(b, at(group[1], from));
+        load(c, at(group[2], from));
+        load(d, at(group[3], from));
         transpose(a, b, c, d);
-        store<4>(to[First] + j, a);
-        if constexpr (First + 1 < Fields) store<4>(to[First + 1] + j, b);
-        if constexpr (First + 2 < Fields) store<4>(to[First + 2] + j, c);
-        if constexpr (First + 3 < Fields) store<4>(to[First + 3] + j, d);
+        *to[First] = a;
+        if constexpr (First + 1 < Fields) *to[First + 1] = b;
+        if constexpr (First + 2 < Fields) *to[First + 2] = c;
+        if constexpr (First + 3 < Fields) *to[First + 3] = d;
     } else {
         Pair a, b;
-        load(a, at(block[j], from));
-        load(b, at(block[j + 1], from));
+        load(a, at(group[0], from));
+        load(b, at(group[1], from));
         transpose(a, b);
-        store<2>(to[First] + j, a);
-        if constexpr (First + 1 < Fields) store<2>(to[First + 1] + j, b);
+        *to[First] = a;
+        if constexpr (First + 1 < Fields) *to[First + 1] = b;
     }
-    if constexpr (First + kWidth<V> < Fields) gatherSquares<V, Fields, First + kWidth<V>>(block, j, offset, to);
+    if constexpr (First + kWidth<V> < End) gather<V, Fields, First + kWidth<V>, End>(group, offset, to);
 }
 
-// The lanes `from` into the squares of records j.. and of the run's fields
-// First..; the bytes after the run are left alone.
+// The lanes `from` into the squares of the group's records and of the run's
+// fields First..; the bytes after the run are left alone.
 template <class V, int Fields, int First = 0>
-VANTRIX_LANE_COPY void scatterSquares(Particle* const* block, int j, std::size_t offset,
-                                      const double* const (&from)[Fields]) {
+VANTRIX_LANE_COPY void scatter(Particle* const* group, std::size_t offset, const V* const (&from)[Fields]) {
     constexpr int w = kWidth<V>;
     constexpr int fields = Fields - First < w ? Fields - First : w;
     const std::size_t to = offset + First * sizeof(double);
     if constexpr (w == 4) {
-        Quad a, b{}, c{}, d{};
-        load(a, from[First] + j);
-        if constexpr (fields > 1) load(b, from[First + 1] + j);
-        if constexpr (fields > 2) load(c, from[First + 2] + j);
-        if constexpr (fields > 3) load(d, from[First + 3] + j);
+        Quad a = *from[First], b{}, c{}, d{};
+        if constexpr (fields > 1) b = *from[First + 1];
+        if constexpr (fields > 2) c = *from[First + 2];
+        if constexpr (fields > 3) d = *from[First + 3];
         transpose(a, b, c, d);
-        store<fields>(at(block[j], to), a);
-        store<fields>(at(block[j + 1], to), b);
-        store<fields>(at(block[j + 2], to), c);
-        store<fields>(at(block[j + 3], to), d);
+        store<fields>(at(group[0], to), a);
+        store<fields>(at(group[1], to), b);
+        store<fields>(at(group[2], to), c);
+        store<fields>(at(group[3], to), d);
     } else {
-        Pair a, b{};
-        load(a, from[First] + j);
-        if constexpr (fields > 1) load(b, from[First + 1] + j);
+        Pair a = *from[First], b{};
+        if constexpr (fields > 1) b = *from[First + 1];
         transpose(a, b);
-        store<fields>(at(block[j], to), a);
-        store<fields>(at(block[j + 1], to), b);
+        store<fields>(at(group[0], to), a);
+        store<fields>(at(group[1], to), b);
     }
-    if constexpr (First + w < Fields) scatterSquares<V, Fields, First + w>(block, j, offset, from);
-}
-
-// Reads the run of Fields consecutive doubles at `offset` of every record of
-// the block into the lanes `to`, one per field.
-template <class V, int Fields>
-VANTRIX_LANE_COPY void gather(Particle* const* block, std::size_t offset, double* const (&to)[Fields]) {
-    static_assert(kBlockLanes % kWidth<V> == 0);
-    for (int j = 0; j < kBlockLanes; j += kWidth<V>) gatherSquares<V, Fields>(block, j, offset, to);
-}
-
-// Writes the lanes `from` back to the run of Fields doubles at `offset` of
-// every record of the block.
-template <class V, int Fields>
-VANTRIX_LANE_COPY void scatter(Particle* const* block, std::size_t offset, const double* const (&from)[Fields]) {
-    for (int j = 0; j < kBlockLanes; j += kWidth<V>) scatterSquares<V, Fields>(block, j, offset, from);
+    if constexpr (First + w < Fields) scatter<V, Fields, First + w>(group, offset, from);
 }
 
 // Runs of the record, checked against its layout.
@@ -162,15 +139,43 @@ static_assert(offsetof(Particle, color) == kColorRun + 24);
 // The colour of a lane without a target.
 constexpr double kNoTargetColor[3] = {0.0, 0.0, 0.0};
 
-// Copies the fields the operators read from the block's records (kBlockLanes
-// of them; idle lanes point at a spare record) into the lanes, but for those
-// copyDerived sets.
+// The fields of the group's records (kWidth<V> of them; idle lanes point at
+// a spare record) that the operators read and write, into its lanes and
+// back, a part at a time so that each is in registers only while the
+// operators use it: life and life span (with the rest of their square,
+// position y and z), the colour (rates, colour, alpha), the rest of the
+// motion (velocity, position x, and the acceleration), mass and charge
+// (read only).
 template <class V>
-VANTRIX_LANE_COPY void copyIn(Particle* const* block, bool massAndCharge, BlockLanes& l) {
-    gather<V, 8>(block, kMotionRun, {l.vx, l.vy, l.vz, l.x, l.y, l.z, l.life, l.lifeSpan});
-    gather<V, 7>(block, kColorRun, {l.redRate, l.greenRate, l.blueRate, l.red, l.green, l.blue, l.alpha});
-    gather<V, 3>(block, kAccelerationRun, {l.ax, l.ay, l.az});
-    if (massAndCharge) gather<V, 2>(block, kMassRun, {l.mass, l.charge});
+VANTRIX_LANE_COPY void copyLifeIn(Particle* const* group, LaneGroup<V>& l) {
+    gather<V, 8, 4>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
+}
+
+template <class V>
+VANTRIX_LANE_COPY void copyColorIn(Particle* const* group, LaneGroup<V>& l) {
+    gather<V, 7>(group, kColorRun, {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha});
+}
+
+template <class V>
+VANTRIX_LANE_COPY void copyMotionIn(Particle* const* group, LaneGroup<V>& l) {
+    gather<V, 8, 0, 4>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
+    gather<V, 3>(group, kAccelerationRun, {&l.ax, &l.ay, &l.az});
+}
+
+template <class V>
+VANTRIX_LANE_COPY void copyMassIn(Particle* const* group, LaneGroup<V>& l) {
+    gather<V, 2>(group, kMassRun, {&l.mass, &l.charge});
+}
+
+template <class V>
+VANTRIX_LANE_COPY void copyMotionOut(const LaneGroup<V>& l, Particle* const* group) {
+    scatter<V, 8>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
+    scatter<V, 3>(group, kAccelerationRun, {&l.ax, &l.ay, &l.az});
+}
+
+template <class V>
+VANTRIX_LANE_COPY void copyColorOut(const LaneGroup<V>& l, Particle* const* group) {
+    scatter<V, 7>(group, kColorRun, {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha});
 }
 
 // Sets lane j's fields derived from its particle at the pass's counter
@@ -188,12 +193,22 @@ inline void copyDerived(const Particle& p, int colorCount, long long now, BlockL
     l.ticksSinceColorStep[j] = static_cast<double>(now - p.colorTimer);
 }
 
-// Writes the fields the operators change back to the block's records.
+// The fields copyDerived set for the block's lanes first.., into the group.
 template <class V>
-VANTRIX_LANE_COPY void copyOut(const BlockLanes& l, Particle* const* block) {
-    scatter<V, 8>(block, kMotionRun, {l.vx, l.vy, l.vz, l.x, l.y, l.z, l.life, l.lifeSpan});
-    scatter<V, 7>(block, kColorRun, {l.redRate, l.greenRate, l.blueRate, l.red, l.green, l.blue, l.alpha});
-    scatter<V, 3>(block, kAccelerationRun, {l.ax, l.ay, l.az});
+VANTRIX_LANE_COPY void takeDerived(const BlockLanes& block, int first, LaneGroup<V>& l) {
+    load(l.hasTarget, block.hasTarget + first);
+    load(l.targetRed, block.targetRed + first);
+    load(l.targetGreen, block.targetGreen + first);
+    load(l.targetBlue, block.targetBlue + first);
+    load(l.colorSegmentsLeft, block.colorSegmentsLeft + first);
+    load(l.ticksSinceColorStep, block.ticksSinceColorStep + first);
+}
+
+// The rare-event flags, from the group into the block's lanes first..
+template <class V>
+VANTRIX_LANE_COPY void keepFlags(const LaneGroup<V>& l, int first, BlockLanes& block) {
+    store<kWidth<V>>(block.colorStepMaybeDue + first, l.colorStepMaybeDue);
+    store<kWidth<V>>(block.lifeEnded + first, l.lifeEnded);
 }
 
 #undef VANTRIX_LANE_COPY

@@ -1,9 +1,10 @@
 // The operators of the update: each step of a particle's update written
-// once, as a loop over the lanes of a block (BlockLanes). A pass runs them in
-// the order of UpdateKernel.cpp; the block loop (BlockUpdate.cpp) fills the
-// lanes before and takes the rare events they flag after. Where lanes differ
-// (a fading particle, a colour at its target) a select decides, not a
-// branch, so that each loop is vector code.
+// once, over a group of lanes one vector wide (LaneGroup, simulation/
+// LaneGroup.h). A pass runs them in the order of UpdateKernel.cpp on each
+// group of a block in turn, so that the group stays in registers from the
+// copy of its records in to the copy out; the block loop (BlockUpdate.cpp)
+// takes the rare events they flag after. Where lanes differ (a fading
+// particle, a colour at its target) a select decides, not a branch.
 //
 // Exactness: every lane computes what the update of one particle computes,
 // operation for operation. The library is built with -ffp-contract=off, so
@@ -14,27 +15,31 @@
 
 #include <vantrix/Constants.h>
 
+#include <cstring>
+
 #include "forces/ForceLaws.h"
-#include "simulation/BlockLanes.h"
 #include "simulation/FramePass.h"
+#include "simulation/LaneGroup.h"
 
 namespace Vantrix::detail::operators {
 
 #define VANTRIX_OPERATOR [[gnu::always_inline]] inline
 
+// Settings are read into locals before use: a store to a lane could
+// otherwise, as far as the compiler knows, change them.
+
 // Velocity first, then position with the new velocity: relative to the
 // velocity at the start of the step this moves by 1.5·a·dt².
-VANTRIX_OPERATOR void motion(BlockLanes& l, const PassSettings& s) {
+template <class V>
+VANTRIX_OPERATOR void motion(LaneGroup<V>& l, const PassSettings& s) {
     const double dt = s.timeStep;
     const double dt2 = s.timeStepSquared;
-    for (int j = 0; j < kBlockLanes; ++j) {
-        l.vx[j] = l.vx[j] + dt * l.ax[j];
-        l.vy[j] = l.vy[j] + dt * l.ay[j];
-        l.vz[j] = l.vz[j] + dt * l.az[j];
-        l.x[j] = l.x[j] + dt * l.vx[j] + 0.5 * l.ax[j] * dt2;
-        l.y[j] = l.y[j] + dt * l.vy[j] + 0.5 * l.ay[j] * dt2;
-        l.z[j] = l.z[j] + dt * l.vz[j] + 0.5 * l.az[j] * dt2;
-    }
+    l.vx = l.vx + dt * l.ax;
+    l.vy = l.vy + dt * l.ay;
+    l.vz = l.vz + dt * l.az;
+    l.x = l.x + dt * l.vx + 0.5 * l.ax * dt2;
+    l.y = l.y + dt * l.vy + 0.5 * l.ay * dt2;
+    l.z = l.z + dt * l.vz + 0.5 * l.az * dt2;
 }
 
 // The colour rates and the colour. The rate shares the life left before the
@@ -46,46 +51,44 @@ VANTRIX_OPERATOR void motion(BlockLanes& l, const PassSettings& s) {
 // its target. A colour at its target, a frozen colour and a particle past
 // the time for colour get a rate of exactly zero. Lanes without a target
 // keep their colour and their rates.
-template <bool FixedColorTime>
-VANTRIX_OPERATOR void color(BlockLanes& l, const PassSettings& s) {
-    // Settings and points are read into locals before each loop: a store to
-    // a lane could otherwise, as far as the compiler knows, change them.
+template <bool FixedColorTime, class V>
+VANTRIX_OPERATOR void color(LaneGroup<V>& l, const PassSettings& s) {
     const double dt = s.timeStep;
     const double fadeTime = s.fadeTime;
     const double fixedPace = s.inverseColorChangeTime;
-    const bool colorTimeLeftAlways = s.infiniteLife;
-    const bool colorMoves = !s.colorFrozen;
-    // The paces first, in a loop of their own: with the division in the
-    // loop below the compiler would take it only where it is used, a branch
-    // that keeps the loop scalar.
-    alignas(64) Lane pace;
-    for (int j = 0; j < kBlockLanes; ++j) {
-        pace[j] = FixedColorTime ? fixedPace : l.colorSegmentsLeft[j] / (l.life[j] - fadeTime);
+    const V never{};
+    const V lifeBeforeFade = l.life - fadeTime;
+    V pace;
+    if constexpr (FixedColorTime) {
+        splat(pace, fixedPace);
+    } else {
+        pace = l.colorSegmentsLeft / lifeBeforeFade;
     }
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const double dr = l.targetRed[j] - l.red[j];
-        const double dg = l.targetGreen[j] - l.green[j];
-        const double db = l.targetBlue[j] - l.blue[j];
-        const bool moving = (dr != 0.0) | (dg != 0.0) | (db != 0.0);
-        const double lifeBeforeFade = l.life[j] - fadeTime;
-        const bool paced = colorMoves & ((lifeBeforeFade > 0.0) | colorTimeLeftAlways) & moving;
-        const double rr = paced ? dr * pace[j] : 0.0;
-        const double rg = paced ? dg * pace[j] : 0.0;
-        const double rb = paced ? db * pace[j] : 0.0;
-        // Lands on the target where the step would pass it; a lane without a
-        // target keeps its colour.
-        const bool lands = paced & (dt * pace[j] > 1.0);
-        const bool keeps = l.hasTarget[j] == kNo;
-        const double red = l.red[j] + dt * rr;
-        const double green = l.green[j] + dt * rg;
-        const double blue = l.blue[j] + dt * rb;
-        l.red[j] = keeps ? l.red[j] : lands ? l.targetRed[j] : red;
-        l.green[j] = keeps ? l.green[j] : lands ? l.targetGreen[j] : green;
-        l.blue[j] = keeps ? l.blue[j] : lands ? l.targetBlue[j] : blue;
-        l.redRate[j] = keeps ? l.redRate[j] : rr;
-        l.greenRate[j] = keeps ? l.greenRate[j] : rg;
-        l.blueRate[j] = keeps ? l.blueRate[j] : rb;
-    }
+    const V dr = l.targetRed - l.red;
+    const V dg = l.targetGreen - l.green;
+    const V db = l.targetBlue - l.blue;
+    const Mask<V> moving = (dr != 0.0) | (dg != 0.0) | (db != 0.0);
+    // Whether a particle has colour time left, whatever its life: a lane
+    // mask of the pass's settings, so the selects below stay vector code.
+    const Mask<V> always = never < (s.infiniteLife ? 1.0 : 0.0);
+    const Mask<V> colorMoves = never < (s.colorFrozen ? 0.0 : 1.0);
+    const Mask<V> paced = colorMoves & ((lifeBeforeFade > 0.0) | always) & moving;
+    const V rr = paced ? dr * pace : never;
+    const V rg = paced ? dg * pace : never;
+    const V rb = paced ? db * pace : never;
+    // Lands on the target where the step would pass it; a lane without a
+    // target keeps its colour.
+    const Mask<V> lands = paced & (dt * pace > 1.0);
+    const Mask<V> keeps = l.hasTarget == kNo;
+    const V red = l.red + dt * rr;
+    const V green = l.green + dt * rg;
+    const V blue = l.blue + dt * rb;
+    l.red = keeps ? l.red : lands ? l.targetRed : red;
+    l.green = keeps ? l.green : lands ? l.targetGreen : green;
+    l.blue = keeps ? l.blue : lands ? l.targetBlue : blue;
+    l.redRate = keeps ? l.redRate : rr;
+    l.greenRate = keeps ? l.greenRate : rg;
+    l.blueRate = keeps ? l.blueRate : rb;
 }
 
 // How much smaller than the step time the elapsed time, computed with a
@@ -105,109 +108,109 @@ inline bool usableForQuickTest(double stepTime) {
 // multiplication only when it is far from due, so near the step time the
 // exact comparison (colorStepWhenDue, a rare event) decides, and steps come
 // at exactly the updates they always did.
-VANTRIX_OPERATOR void colorStepTest(BlockLanes& l, const PassSettings& s) {
+template <class V>
+VANTRIX_OPERATOR void colorStepTest(LaneGroup<V>& l, const PassSettings& s) {
     const double secondsPerTick = s.secondsPerTick;
+    const V no{};
     if (s.colorFrozen) {
-        for (int j = 0; j < kBlockLanes; ++j) l.colorStepMaybeDue[j] = kNo;
+        l.colorStepMaybeDue = no;
     } else if (secondsPerTick == 0.0) {
-        for (int j = 0; j < kBlockLanes; ++j) l.colorStepMaybeDue[j] = l.hasTarget[j];
+        l.colorStepMaybeDue = l.hasTarget;
     } else if (s.infiniteLife) {
         const double limit = s.colorChangeTime * kNotDueMargin;
-        for (int j = 0; j < kBlockLanes; ++j) {
-            const bool notDue = l.ticksSinceColorStep[j] * secondsPerTick < limit;
-            l.colorStepMaybeDue[j] = notDue ? kNo : l.hasTarget[j];
-        }
+        const Mask<V> notDue = l.ticksSinceColorStep * secondsPerTick < limit;
+        l.colorStepMaybeDue = notDue ? no : l.hasTarget;
     } else {
-        for (int j = 0; j < kBlockLanes; ++j) {
-            const double since = l.ticksSinceColorStep[j] * secondsPerTick;
-            const double span = l.lifeSpan[j];
-            const double segments = l.colorSegmentsLeft[j];
-            const bool decidable = (segments > 0.0) & (span > kSmallestQuickStepTime) & (span < kLargestQuickStepTime);
-            const bool notDue = decidable & (since * segments < span * kNotDueMargin);
-            l.colorStepMaybeDue[j] = notDue ? kNo : l.hasTarget[j];
-        }
+        const V since = l.ticksSinceColorStep * secondsPerTick;
+        const V span = l.lifeSpan;
+        const V segments = l.colorSegmentsLeft;
+        const Mask<V> decidable = (segments > 0.0) & (span > kSmallestQuickStepTime) & (span < kLargestQuickStepTime);
+        const Mask<V> notDue = decidable & (since * segments < span * kNotDueMargin);
+        l.colorStepMaybeDue = notDue ? no : l.hasTarget;
     }
 }
 
 // From the first faded update on, alpha is proportional to the life left:
 // it moves by (0 - alpha) / life per second. Run only when the pass fades
 // (finite life, fading enabled).
-VANTRIX_OPERATOR void fade(BlockLanes& l, const PassSettings& s) {
+template <class V>
+VANTRIX_OPERATOR void fade(LaneGroup<V>& l, const PassSettings& s) {
     const double dt = s.timeStep;
     const double fadeTime = s.fadeTime;
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const double faded = l.alpha[j] + dt * ((0.0 - l.alpha[j]) / l.life[j]);
-        l.alpha[j] = fadeTime >= l.life[j] ? faded : l.alpha[j];
-    }
+    const V faded = l.alpha + dt * ((0.0 - l.alpha) / l.life);
+    l.alpha = fadeTime >= l.life ? faded : l.alpha;
 }
 
 // The acceleration is the sum of what the points add this update.
-VANTRIX_OPERATOR void clearAcceleration(BlockLanes& l) {
-    for (int j = 0; j < kBlockLanes; ++j) l.ax[j] = l.ay[j] = l.az[j] = 0.0;
+template <class V>
+VANTRIX_OPERATOR void clearAcceleration(LaneGroup<V>& l) {
+    l.ax = l.ay = l.az = V{};
 }
 
-inline void addWhere(bool adds, const PointPull& pull, BlockLanes& l, int j) {
-    l.ax[j] = adds ? pull.x + l.ax[j] : l.ax[j];
-    l.ay[j] = adds ? pull.y + l.ay[j] : l.ay[j];
-    l.az[j] = adds ? pull.z + l.az[j] : l.az[j];
+template <class V>
+VANTRIX_OPERATOR void addWhere(const PullOf<V>& pull, LaneGroup<V>& l) {
+    l.ax = pull.adds ? pull.x + l.ax : l.ax;
+    l.ay = pull.adds ? pull.y + l.ay : l.ay;
+    l.az = pull.adds ? pull.z + l.az : l.az;
 }
 
-// Keeps a point's force on lane j in the point's line slot.
-inline void keepForce(BlockLanes& l, int slot, const PointPull& force, int j) {
-    l.lineX[slot][j] = force.x;
-    l.lineY[slot][j] = force.y;
-    l.lineZ[slot][j] = force.z;
-    l.lineDrawn[slot][j] = force.adds ? kYes : kNo;
+// Where a point keeps its force for the force lines: its slot in the
+// block's lanes, at the group's first lane.
+struct LineSlot {
+    BlockLanes& lanes;
+    int first;  // the group's first lane in the block
+    int slot;
+};
+
+template <class V>
+VANTRIX_OPERATOR void keepForce(const LineSlot& to, const PullOf<V>& force) {
+    V drawn;
+    setFlag(drawn, force.adds);
+    std::memcpy(to.lanes.lineX[to.slot] + to.first, &force.x, sizeof force.x);
+    std::memcpy(to.lanes.lineY[to.slot] + to.first, &force.y, sizeof force.y);
+    std::memcpy(to.lanes.lineZ[to.slot] + to.first, &force.z, sizeof force.z);
+    std::memcpy(to.lanes.lineDrawn[to.slot] + to.first, &drawn, sizeof drawn);
 }
 
 // One gravity point (gravityPull) on every lane.
-VANTRIX_OPERATOR void gravityPoint(BlockLanes& l, const PointAt point, double gm) {
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const PointPull pull = gravityPull(point, gm, l.x[j], l.y[j], l.z[j]);
-        addWhere(pull.adds, pull, l, j);
-    }
+template <class V>
+VANTRIX_OPERATOR void gravityPoint(LaneGroup<V>& l, const PointAt& point, double gm) {
+    addWhere(gravityPull(point, gm, l.x, l.y, l.z), l);
 }
 
 // The same, keeping the force F = m·a for the point's force lines.
-VANTRIX_OPERATOR void gravityPointWithLines(BlockLanes& l, const PointAt point, double gm, int slot) {
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const PointPull pull = gravityPull(point, gm, l.x[j], l.y[j], l.z[j]);
-        addWhere(pull.adds, pull, l, j);
-        keepForce(l, slot, forceFromAcceleration(pull, l.mass[j]), j);
-    }
+template <class V>
+VANTRIX_OPERATOR void gravityPointWithLines(LaneGroup<V>& l, const PointAt& point, double gm, const LineSlot& slot) {
+    const PullOf<V> pull = gravityPull(point, gm, l.x, l.y, l.z);
+    addWhere(pull, l);
+    keepForce(slot, forceFromAcceleration(pull, l.mass));
 }
 
 // One charge point (chargePush, then a = F/m) on every lane.
-template <int FieldType>
-VANTRIX_OPERATOR void chargePoint(BlockLanes& l, const PointAt point, double pointCharge) {
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const PointPull force = chargePush<FieldType>(point, pointCharge, l.x[j], l.y[j], l.z[j], l.charge[j]);
-        const PointPull pull = accelerationFromForce(force, l.mass[j]);
-        addWhere(pull.adds, pull, l, j);
-    }
+template <int FieldType, class V>
+VANTRIX_OPERATOR void chargePoint(LaneGroup<V>& l, const PointAt& point, double pointCharge) {
+    const PullOf<V> force = chargePush<FieldType>(point, pointCharge, l.x, l.y, l.z, l.charge);
+    addWhere(accelerationFromForce(force, l.mass), l);
 }
 
 // The same, keeping the force for the point's force lines.
-template <int FieldType>
-VANTRIX_OPERATOR void chargePointWithLines(BlockLanes& l, const PointAt point, double pointCharge, int slot) {
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const PointPull force = chargePush<FieldType>(point, pointCharge, l.x[j], l.y[j], l.z[j], l.charge[j]);
-        const PointPull pull = accelerationFromForce(force, l.mass[j]);
-        addWhere(pull.adds, pull, l, j);
-        keepForce(l, slot, force, j);
-    }
+template <int FieldType, class V>
+VANTRIX_OPERATOR void chargePointWithLines(LaneGroup<V>& l, const PointAt& point, double pointCharge,
+                                           const LineSlot& slot) {
+    const PullOf<V> force = chargePush<FieldType>(point, pointCharge, l.x, l.y, l.z, l.charge);
+    addWhere(accelerationFromForce(force, l.mass), l);
+    keepForce(slot, force);
 }
 
 // Ageing: a finite life shortens by the step, and a life that reaches zero
 // flags its particle for a reset.
-VANTRIX_OPERATOR void age(BlockLanes& l, const PassSettings& s) {
+template <class V>
+VANTRIX_OPERATOR void age(LaneGroup<V>& l, const PassSettings& s) {
     const double dt = s.timeStep;
-    for (int j = 0; j < kBlockLanes; ++j) {
-        const bool finite = l.life[j] != kInfiniteLife;
-        const double aged = l.life[j] - dt;
-        l.life[j] = finite ? aged : l.life[j];
-        l.lifeEnded[j] = (finite & (aged <= 0.0)) ? kYes : kNo;
-    }
+    const Mask<V> mortal = l.life != kInfiniteLife;
+    const V aged = l.life - dt;
+    l.life = mortal ? aged : l.life;
+    setFlag(l.lifeEnded, mortal & (aged <= 0.0));
 }
 
 #undef VANTRIX_OPERATOR

@@ -16,13 +16,20 @@ namespace {
 
 namespace op = operators;
 
-// The operator list of a pass, inlined into each build below so that every
-// loop is compiled for that build's instructions.
-[[gnu::always_inline]] inline void operatorList(BlockLanes& l, const PassSettings& s, bool keepLines) {
-    if (s.collides) op::keepStepStart(l);
-    op::motion(l, s);
-    if (s.collides) op::colliders(l, s);
-    if (s.limitsSpeed) op::speedLimit(l, s);
+// The operators of a pass over one group, with the group's fields copied in
+// before the operators that read them and out after the last that changes
+// them; inlined into each build below so that it is compiled for that
+// build's instructions. The colour's operators come first: they read no
+// field the motion and the points change, and these read none they change,
+// and with each part in registers on its own fewer values are. With
+// `keepLines`, the forces of the points that draw lines go to the block's
+// lanes; returns how many points keep them.
+template <class V>
+[[gnu::always_inline]] inline int updateGroup(LaneGroup<V>& l, Emitter::Particles* const* group, bool massAndCharge,
+                                              const PassSettings& s, bool keepLines, BlockLanes& lanes, int first) {
+    lanecopy::copyLifeIn(group, l);
+    lanecopy::copyColorIn(group, l);
+    lanecopy::takeDerived(lanes, first, l);
     if (s.fixedColorTime) {
         op::color<true>(l, s);
     } else {
@@ -30,14 +37,25 @@ namespace op = operators;
     }
     op::colorStepTest(l, s);
     if (!s.infiniteLife && s.fadeEnabled) op::fade(l, s);
+    lanecopy::copyColorOut(l, group);
+    lanecopy::copyMotionIn(group, l);
+    if (s.collides) op::keepStepStart(l);
+    op::motion(l, s);
+    if (s.collides) op::colliders(l, s);
+    if (s.limitsSpeed) op::speedLimit(l, s);
     op::clearAcceleration(l);
+    if (massAndCharge) {
+        lanecopy::copyMassIn(group, l);
+    } else {
+        l.mass = l.charge = V{};  // not read: no charge point, no force line
+    }
     int lineSlot = 0;
     for (const ForceLink* link = s.gravity; link; link = link->next) {
         const GravityPoint& point = *link->gravityPoint();
         const PointAt at = pointAt(point.position);
         const double gm = gravityParameter(point.mass);
         if (keepLines && point.devModeForce && lineSlot < kLanePointsWithLines) {
-            op::gravityPointWithLines(l, at, gm, lineSlot++);
+            op::gravityPointWithLines(l, at, gm, op::LineSlot{lanes, first, lineSlot++});
         } else {
             op::gravityPoint(l, at, gm);
         }
@@ -47,7 +65,7 @@ namespace op = operators;
         const PointAt at = pointAt(point.position);
         const bool typeTwo = point.fieldType == 2;
         if (keepLines && point.devModeForce && lineSlot < kLanePointsWithLines) {
-            const int slot = lineSlot++;
+            const op::LineSlot slot{lanes, first, lineSlot++};
             if (typeTwo) {
                 op::chargePointWithLines<2>(l, at, point.charge, slot);
             } else {
@@ -59,42 +77,55 @@ namespace op = operators;
             op::chargePoint<1>(l, at, point.charge);
         }
     }
-    l.linePoints = lineSlot;
     if (s.fields.any) op::fields(l, s.fields);
     op::age(l, s);
     if (s.killZones) op::killZones(l, s);
+    lanecopy::copyMotionOut(l, group);
+    return lineSlot;
 }
 
-// Whether some lane flags a rare event, so that most blocks skip looking
-// at each lane.
-[[gnu::always_inline]] inline bool anyRareEvent(const BlockLanes& l) {
-    int any = 0;
-    for (int j = 0; j < kBlockLanes; ++j) any |= (l.colorStepMaybeDue[j] != kNo) | (l.lifeEnded[j] != kNo);
-    return any != 0;
+// Whether some lane of the group flags a rare event, so that most blocks
+// skip looking at each lane.
+template <class V>
+[[gnu::always_inline]] inline bool anyRareEvent(const LaneGroup<V>& l) {
+    const Mask<V> any = (l.colorStepMaybeDue != kNo) | (l.lifeEnded != kNo);
+    bool some = false;
+    for (int k = 0; k < kWidth<V>; ++k) some |= any[k] != 0;
+    return some;
 }
 
-// A block's update in one build: its fields into the lanes with that build's
-// vectors, the operators, the changed fields back.
-template <class Vector>
-[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& l, const PassSettings& s,
+// A block's update in one build, a group one vector wide at a time: the
+// group's fields into its lanes, the operators, the changed fields back to
+// the records, with the group in registers throughout; then what outlives
+// the kernel into the block's lanes.
+template <class V>
+[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& lanes, const PassSettings& s,
                                                bool keepLines) {
-    lanecopy::copyIn<Vector>(records.particles, records.massAndCharge, l);
-    operatorList(l, s, keepLines);
-    lanecopy::copyOut<Vector>(l, records.particles);
-    return anyRareEvent(l);
+    static_assert(kBlockLanes % kWidth<V> == 0);
+    bool rare = false;
+    for (int first = 0; first < kBlockLanes; first += kWidth<V>) {
+        // A copy the stores to the records cannot alias, so that it stays in registers.
+        Emitter::Particles* group[kWidth<V>];
+        for (int k = 0; k < kWidth<V>; ++k) group[k] = records.particles[first + k];
+        LaneGroup<V> l;
+        lanes.linePoints = updateGroup(l, group, records.massAndCharge, s, keepLines, lanes, first);
+        lanecopy::keepFlags(l, first, lanes);
+        rare |= anyRareEvent(l);
+    }
+    return rare;
 }
 
 using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&, bool);
 
 bool baselineKernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s, bool keepLines) {
-    return blockUpdate<lanecopy::Pair>(records, l, s, keepLines);
+    return blockUpdate<Pair>(records, l, s, keepLines);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Four lanes per instruction where the processor has them.
 [[gnu::target("avx2")]] bool avx2Kernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s,
                                         bool keepLines) {
-    return blockUpdate<lanecopy::Quad>(records, l, s, keepLines);
+    return blockUpdate<Quad>(records, l, s, keepLines);
 }
 bool hasAvx2() {
     __builtin_cpu_init();

@@ -21,17 +21,21 @@ struct BlockRecords {
     bool massAndCharge;  // the pass reads mass and charge (charge points or force lines)
 };
 
-// Updates one block: copies the fields the operators read from the records
-// into the lanes (simulation/LaneCopy.h), runs every operator of the pass
-// over them in the order a particle's update takes its steps: motion (among
-// the colliders, then the speed limit, where set), colour, colour-step test,
-// fade, the points (gravity, then charge, each in joining order), the fields
+// Updates one block, a group of lanes one vector wide at a time
+// (simulation/LaneGroup.h): copies the fields the operators read from the
+// group's records into its lanes (simulation/LaneCopy.h), runs every
+// operator of the pass over them, and writes the fields they change back to
+// the records. The colour's steps come first (colour, colour-step test,
+// fade), then the motion (among the colliders, then the speed limit, where
+// set), the points (gravity, then charge, each in joining order), the fields
 // where set (drag, uniform, vortex, turbulence), ageing and the kill zones
-// where set; then writes the fields they change back to the records. The
-// lanes keep the flags of the rare events for the caller; returns whether
-// any lane has one (a colour step maybe due, a reset). With `keepLines`, the
-// forces of the first kLanePointsWithLines points that draw force lines are
-// kept in the lanes.
+// where set. The colour's steps read nothing the others change and the
+// others nothing they change, so each particle ends as its update taking the
+// steps in its own order (motion first) leaves it. The block's lanes keep
+// the flags of the rare events for the caller; returns whether any lane has
+// one (a colour step maybe due, a reset). With `keepLines`, the forces of
+// the first kLanePointsWithLines points that draw force lines are kept in
+// the block's lanes.
 bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings, bool keepLines);
 
 namespace testing {
