@@ -63,7 +63,8 @@ void UpdateRuntime::reserveForceLines(const Emitter& emitter) {
         if (link->chargePoint()->devModeForce) ++links;
     }
     for (int s = 0; s < slices_; ++s) {
-        for (int w = 0; w < kUpdateWorkers; ++w) recorders_[s][w].reserve(workerParticlesInSlice_[s][w] * links);
+        for (int w = 0; w < kUpdateWorkers; ++w)
+            recorders_[s].byWorker[w].reserve(workerParticlesInSlice_[s][w] * links);
     }
 }
 
@@ -145,7 +146,7 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     WorkerPool* const pool = workers_;
     const int slices = slices_;
     for (auto& slice : recorders_) {
-        for (ForceLineRecorder& recorder : slice) recorder.clear();
+        for (ForceLineRecorder& recorder : slice.byWorker) recorder.clear();
     }
     SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
     emission_.open(owedEmission_, slices);
@@ -156,7 +157,7 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
                              pool_.data(),
                              sliceBegin_[s],
                              sliceBegin_[s + 1],
-                             pass.settings.drawsForceLines ? recorders_[s] : nullptr,
+                             pass.settings.drawsForceLines ? recorders_[s].byWorker : nullptr,
                              sliceVertices ? &sliceVertices[s] : nullptr,
                              pass.settings.resetCallback ? &resets_[s] : nullptr,
                              s,
@@ -174,7 +175,7 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     // Worker by worker, and within a worker slice by slice: the order in
     // which that worker met its particles.
     for (int w = 0; w < kUpdateWorkers; ++w) {
-        for (int s = 0; s < slices_; ++s) recorders_[s][w].draw();
+        for (int s = 0; s < slices_; ++s) recorders_[s].byWorker[w].draw();
     }
     // The slices are the pool cut in order: slice by slice is pool order.
     for (int s = 0; s < slices; ++s) reportResets(pass.settings, resets_[s]);

@@ -101,8 +101,15 @@ private:
     // Each task's records of the particles it reset, for the reset events.
     std::vector<Emitter::Particles> resets_[kUpdateWorkers];
 
-    // Each task's own force line recorders, one per worker number.
-    ForceLineRecorder recorders_[kUpdateWorkers][kUpdateWorkers];
+    // Each task's own force line recorders, one per worker number. A task
+    // moves a recorder's cursor at every line it records, so the tasks'
+    // recorders are kept a cache line apart: no two tasks write one line.
+    // (Padding rather than alignment: the runtime is made by plain new.)
+    struct SliceLineRecorders {
+        ForceLineRecorder byWorker[kUpdateWorkers];
+        char apart[64];
+    };
+    SliceLineRecorders recorders_[kUpdateWorkers];
 };
 
 class WorkerPool;
