@@ -27,11 +27,9 @@ constexpr double kNo = 0.0;
 constexpr int kLanePointsWithLines = 4;
 
 struct BlockLanes {
-    // Derived from the particles as the walk meets them (LaneCopy.h's copyDerived).
+    // Taken from the particles as the walk meets them (LaneCopy.h's copyTarget).
     alignas(64) Lane hasTarget;                           // kYes when the particle has a colour target
     alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
-    alignas(64) Lane colorSegmentsLeft;                   // colours still ahead, colorCount - colorStep
-    alignas(64) Lane ticksSinceColorStep;                 // counter ticks since the colour timer
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
     alignas(64) Lane lifeEnded;          // kYes: the particle is reset (life run out, or in a kill zone)

@@ -140,7 +140,7 @@ public:
         __builtin_prefetch(r + 128);
         __builtin_prefetch(r + 192);
         __builtin_prefetch(r + sizeof(Particle) - 1);
-        lanecopy::copyDerived(*p, pass_.settings.colorCount, pass_.clock.now, lanes_, count_);
+        lanecopy::copyTarget(*p, lanes_, count_);
         block_[count_++] = p;
         if (count_ == kBlockLanes) finishBlock();
     }
@@ -152,7 +152,7 @@ public:
             idle_ = idleRecord();
             for (int j = count_; j < kBlockLanes; ++j) {
                 block_[j] = &idle_;
-                lanecopy::copyDerived(idle_, pass_.settings.colorCount, pass_.clock.now, lanes_, j);
+                lanecopy::copyTarget(idle_, lanes_, j);
             }
         }
         const bool rare =

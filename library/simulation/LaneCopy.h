@@ -131,10 +131,54 @@ constexpr std::size_t kMassRun = offsetof(Particle, mass);        // mass, charg
 constexpr std::size_t kMotionRun = offsetof(Particle, velocity);  // velocity, position, life, life span
 constexpr std::size_t kColorRun = offsetof(Particle, colorRate);  // colour rates, colour
 constexpr std::size_t kAccelerationRun = offsetof(Particle, acceleration);
+constexpr std::size_t kTimerRun = offsetof(Particle, colorTimer);  // colour timer, acceleration
 static_assert(offsetof(Particle, charge) == kMassRun + 8);
 static_assert(offsetof(Particle, position) == kMotionRun + 24 && offsetof(Particle, life) == kMotionRun + 48 &&
               offsetof(Particle, lifeSpan) == kMotionRun + 56);
-static_assert(offsetof(Particle, color) == kColorRun + 24);
+static_assert(offsetof(Particle, color) == kColorRun + 24 && offsetof(Particle, colorStep) == kColorRun + 56);
+static_assert(kAccelerationRun == kTimerRun + 8 && sizeof(long long) == sizeof(double));
+
+// The colour step and the colour timer reach the lanes as the raw 8 bytes
+// after the colour and before the acceleration: the int in the low half
+// (x86 is little-endian) and the long long. They are turned into the doubles
+// the operators read a group at a time, with the conversions the update of
+// one particle makes: int and long long arithmetic first, then to double.
+template <int Width>
+struct WholeLanes;
+template <>
+struct WholeLanes<2> {
+    using Words = long long __attribute__((vector_size(16)));  // a long long per lane
+    using Halves = int __attribute__((vector_size(16)));       // two ints per lane
+    using Ints = int __attribute__((vector_size(8)));          // an int per lane
+};
+template <>
+struct WholeLanes<4> {
+    using Words = long long __attribute__((vector_size(32)));
+    using Halves = int __attribute__((vector_size(32)));
+    using Ints = int __attribute__((vector_size(16)));
+};
+
+// colorCount - colorStep of every lane, as doubles.
+template <class V>
+VANTRIX_LANE_COPY void colorSegmentsLeft(V& left, const V& stepWords, int colorCount) {
+    typename WholeLanes<kWidth<V>>::Halves halves;
+    std::memcpy(&halves, &stepWords, sizeof halves);
+    typename WholeLanes<kWidth<V>>::Ints steps;
+    if constexpr (kWidth<V> == 4) {
+        steps = __builtin_shufflevector(halves, halves, 0, 2, 4, 6);
+    } else {
+        steps = __builtin_shufflevector(halves, halves, 0, 2);
+    }
+    left = __builtin_convertvector(colorCount - steps, V);
+}
+
+// now - colorTimer of every lane, as doubles.
+template <class V>
+VANTRIX_LANE_COPY void ticksSince(V& ticks, const V& timerWords, long long now) {
+    typename WholeLanes<kWidth<V>>::Words timers;
+    std::memcpy(&timers, &timerWords, sizeof timers);
+    ticks = __builtin_convertvector(now - timers, V);
+}
 
 // The colour of a lane without a target.
 constexpr double kNoTargetColor[3] = {0.0, 0.0, 0.0};
@@ -143,23 +187,32 @@ constexpr double kNoTargetColor[3] = {0.0, 0.0, 0.0};
 // a spare record) that the operators read and write, into its lanes and
 // back, a part at a time so that each is in registers only while the
 // operators use it: life and life span (with the rest of their square,
-// position y and z), the colour (rates, colour, alpha), the rest of the
-// motion (velocity, position x, and the acceleration), mass and charge
+// position y and z), the colour (rates, colour, alpha) and the acceleration,
+// the rest of the motion (velocity, position x), mass and charge
 // (read only).
 template <class V>
 VANTRIX_LANE_COPY void copyLifeIn(Particle* const* group, LaneGroup<V>& l) {
     gather<V, 8, 4>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
 }
 
+// With the colour, what the colour's operators derive from the particle:
+// the colours still ahead (the colour step lies in the colour's last
+// square) and the ticks since the colour timer at the pass's counter reading
+// `now` (the timer lies just before the acceleration, which comes in with
+// it).
 template <class V>
-VANTRIX_LANE_COPY void copyColorIn(Particle* const* group, LaneGroup<V>& l) {
-    gather<V, 7>(group, kColorRun, {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha});
+VANTRIX_LANE_COPY void copyColorIn(Particle* const* group, int colorCount, long long now, LaneGroup<V>& l) {
+    V stepWords, timerWords;
+    gather<V, 8>(group, kColorRun,
+                 {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha, &stepWords});
+    colorSegmentsLeft(l.colorSegmentsLeft, stepWords, colorCount);
+    gather<V, 4>(group, kTimerRun, {&timerWords, &l.ax, &l.ay, &l.az});
+    ticksSince(l.ticksSinceColorStep, timerWords, now);
 }
 
 template <class V>
 VANTRIX_LANE_COPY void copyMotionIn(Particle* const* group, LaneGroup<V>& l) {
     gather<V, 8, 0, 4>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
-    gather<V, 3>(group, kAccelerationRun, {&l.ax, &l.ay, &l.az});
 }
 
 template <class V>
@@ -178,30 +231,25 @@ VANTRIX_LANE_COPY void copyColorOut(const LaneGroup<V>& l, Particle* const* grou
     scatter<V, 7>(group, kColorRun, {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha});
 }
 
-// Sets lane j's fields derived from its particle at the pass's counter
-// reading `now`: the colour target's colour, the colours still ahead and the
-// ticks since the colour timer. Taken as the walk meets the particle, so the
-// target's colour (a record of its own) is read while the walk goes on.
-inline void copyDerived(const Particle& p, int colorCount, long long now, BlockLanes& l, int j) {
+// Sets lane j's colour target from its particle: whether it has one, and
+// its colour. Taken as the walk meets the particle, so the target's colour
+// (a record of its own) is read while the walk goes on.
+inline void copyTarget(const Particle& p, BlockLanes& l, int j) {
     const ColorNode* target = p.colorTarget;
     const double* rgb = target ? target->rgb : kNoTargetColor;
     l.hasTarget[j] = target ? kYes : kNo;
     l.targetRed[j] = rgb[0];
     l.targetGreen[j] = rgb[1];
     l.targetBlue[j] = rgb[2];
-    l.colorSegmentsLeft[j] = static_cast<double>(colorCount - p.colorStep);
-    l.ticksSinceColorStep[j] = static_cast<double>(now - p.colorTimer);
 }
 
-// The fields copyDerived set for the block's lanes first.., into the group.
+// The colour targets copyTarget set for the block's lanes first.., into the group.
 template <class V>
-VANTRIX_LANE_COPY void takeDerived(const BlockLanes& block, int first, LaneGroup<V>& l) {
+VANTRIX_LANE_COPY void takeTargets(const BlockLanes& block, int first, LaneGroup<V>& l) {
     load(l.hasTarget, block.hasTarget + first);
     load(l.targetRed, block.targetRed + first);
     load(l.targetGreen, block.targetGreen + first);
     load(l.targetBlue, block.targetBlue + first);
-    load(l.colorSegmentsLeft, block.colorSegmentsLeft + first);
-    load(l.ticksSinceColorStep, block.ticksSinceColorStep + first);
 }
 
 // The rare-event flags, from the group into the block's lanes first..

@@ -37,8 +37,9 @@ struct LaneGroup {
     // Taken from the block's lanes, where the walk set them (BlockLanes).
     V hasTarget;                           // kYes when the particle has a colour target
     V targetRed, targetGreen, targetBlue;  // that target's colour
-    V colorSegmentsLeft;                   // colours still ahead
-    V ticksSinceColorStep;                 // counter ticks since the colour timer
+    // Derived from the particles as they are copied in.
+    V colorSegmentsLeft;    // colours still ahead, colorCount - colorStep
+    V ticksSinceColorStep;  // counter ticks since the colour timer
     // Set by the operators before the motion of a pass with colliders: the
     // start of the step, from which a lane that may meet a collider takes
     // its step again among them.

@@ -25,11 +25,12 @@ namespace op = operators;
 // `keepLines`, the forces of the points that draw lines go to the block's
 // lanes; returns how many points keep them.
 template <class V>
-[[gnu::always_inline]] inline int updateGroup(LaneGroup<V>& l, Emitter::Particles* const* group, bool massAndCharge,
-                                              const PassSettings& s, bool keepLines, BlockLanes& lanes, int first) {
+[[gnu::always_inline]] inline int updateGroup(LaneGroup<V>& l, Emitter::Particles* const* group,
+                                              const BlockRecords& records, const PassSettings& s, bool keepLines,
+                                              BlockLanes& lanes, int first) {
     lanecopy::copyLifeIn(group, l);
-    lanecopy::copyColorIn(group, l);
-    lanecopy::takeDerived(lanes, first, l);
+    lanecopy::copyColorIn(group, s.colorCount, records.now, l);
+    lanecopy::takeTargets(lanes, first, l);
     if (s.fixedColorTime) {
         op::color<true>(l, s);
     } else {
@@ -44,7 +45,7 @@ template <class V>
     if (s.collides) op::colliders(l, s);
     if (s.limitsSpeed) op::speedLimit(l, s);
     op::clearAcceleration(l);
-    if (massAndCharge) {
+    if (records.massAndCharge) {
         lanecopy::copyMassIn(group, l);
     } else {
         l.mass = l.charge = V{};  // not read: no charge point, no force line
@@ -108,7 +109,7 @@ template <class V>
         Emitter::Particles* group[kWidth<V>];
         for (int k = 0; k < kWidth<V>; ++k) group[k] = records.particles[first + k];
         LaneGroup<V> l;
-        lanes.linePoints = updateGroup(l, group, records.massAndCharge, s, keepLines, lanes, first);
+        lanes.linePoints = updateGroup(l, group, records, s, keepLines, lanes, first);
         lanecopy::keepFlags(l, first, lanes);
         rare |= anyRareEvent(l);
     }
