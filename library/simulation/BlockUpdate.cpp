@@ -155,8 +155,7 @@ public:
                 lanecopy::copyTarget(idle_, lanes_, j);
             }
         }
-        const bool rare =
-            updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings, lines_);
+        const bool rare = updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings);
         if (lines_) issueBlockLines();
         if (rare) {
             for (int j = 0; j < count_; ++j) takeRareEvents(j, *block_[j]);

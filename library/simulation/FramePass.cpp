@@ -23,6 +23,10 @@ PassSettings::PassSettings(const Emitter& e, const ClockReading& clock, double d
       charge(e.chargeHead),
       drawsForceLines(false),
       linePoints(0),
+      pointsListed(true),
+      pointCount(0),
+      points{},
+      plain(false),
       effects(&e.effects_),
       fields(makeFieldForces(e.effects_, e.seed_, e.is2D)),
       collides(e.effects_.colliderCount > 0),
@@ -35,13 +39,13 @@ PassSettings::PassSettings(const Emitter& e, const ClockReading& clock, double d
         (!infiniteLife || operators::usableForQuickTest(colorChangeTime))) {
         secondsPerTick = secondsPerTickNow;
     }
-    for (const ForceLink* link = gravity; link; link = link->next) {
-        if (link->gravityPoint()->devModeForce) ++linePoints;
-    }
-    for (const ForceLink* link = charge; link; link = link->next) {
-        if (link->chargePoint()->devModeForce) ++linePoints;
-    }
+    forEachPoint(gravity, charge, [this](const PointConstants& point) {
+        if (point.drawsLines) ++linePoints;
+        if (pointCount == kListedPoints) pointsListed = false;
+        if (pointsListed) points[pointCount++] = point;
+    });
     drawsForceLines = linePoints > 0;
+    plain = pointsListed && !charge && !drawsForceLines && !fields.any && !collides && !limitsSpeed && !killZones;
 }
 
 void reportResets(const PassSettings& s, const std::vector<Emitter::Particles>& resets) {

@@ -4,20 +4,68 @@
 #ifndef VANTRIX_FRAME_PASS_H
 #define VANTRIX_FRAME_PASS_H
 
+#include <vantrix/ChargePoint.h>
 #include <vantrix/Emitter.h>
+#include <vantrix/GravityPoint.h>
 
 #include <cstddef>
 #include <vector>
 
 #include "forces/FieldLaws.h"
+#include "forces/ForceLaws.h"
 
 #include "emitter/EmitterClock.h"
+#include "simulation/BlockLanes.h"
 
 namespace Vantrix::detail {
 
 class ForceLineRecorder;
 class OwedEmission;
 struct SliceVertices;
+
+// A joined point as the update's operators apply it, with its constants
+// derived once: its position widened to doubles, the strength its law
+// takes, and where the force lines keep its force.
+struct PointConstants {
+    enum class Kind : unsigned char { gravity, chargeFieldOne, chargeFieldTwo };
+    PointAt at;       // m
+    double strength;  // G·M (m³/s²) of a gravity point, the charge (C) of a charge point
+    Kind kind;
+    bool drawsLines;  // the point draws force lines
+    // Its slot among the first kLanePointsWithLines points that draw force
+    // lines (simulation/BlockLanes.h), in the order the lines are issued;
+    // -1: its force is not kept in the lanes.
+    int lineSlot;
+};
+
+// Calls visit(PointConstants) for each joined point, gravity points
+// (`gravity`'s list) first, then charge points, each in joining order.
+template <class Visit>
+void forEachPoint(const ForceLink* gravity, const ForceLink* charge, Visit visit) {
+    int drawingLines = 0;
+    const auto slotFor = [&drawingLines](bool drawsLines) {
+        if (!drawsLines) return -1;
+        const int slot = drawingLines++;
+        return slot < kLanePointsWithLines ? slot : -1;
+    };
+    for (const ForceLink* link = gravity; link; link = link->next) {
+        const GravityPoint& point = *link->gravityPoint();
+        visit(PointConstants{pointAt(point.position), gravityParameter(point.mass), PointConstants::Kind::gravity,
+                             point.devModeForce, slotFor(point.devModeForce)});
+    }
+    for (const ForceLink* link = charge; link; link = link->next) {
+        const ChargePoint& point = *link->chargePoint();
+        const auto kind =
+            point.fieldType == 2 ? PointConstants::Kind::chargeFieldTwo : PointConstants::Kind::chargeFieldOne;
+        visit(PointConstants{pointAt(point.position), point.charge, kind, point.devModeForce,
+                             slotFor(point.devModeForce)});
+    }
+}
+
+// A pass with up to this many points (a scene has one or two) has their
+// constants in its settings; one with more derives them from the points a
+// group at a time.
+constexpr int kListedPoints = kLanePointsWithLines;
 
 // The emitter's settings as one pass uses them, with the constants derived
 // from them once per pass. Taken on the calling thread; nothing changes them
@@ -46,6 +94,15 @@ struct PassSettings {
     const ForceLink* charge;
     bool drawsForceLines;  // some joined point draws force lines
     int linePoints;        // joined points that draw force lines
+    // Every joined point, gravity points first, then charge points, each in
+    // joining order, when there are at most kListedPoints of them.
+    bool pointsListed;
+    int pointCount;
+    PointConstants points[kListedPoints];
+    // The common pass: gravity points only, all listed, none drawing force
+    // lines, and no collider, speed limit, field or kill zone. The kernel
+    // runs a build of the operators for it with none of the others' tests.
+    bool plain;
     // The optional fields, colliders and kill zones: the pass runs an
     // operator of them only when something of it is set, so the operator
     // list of an emitter without them is the one it always had.

@@ -16,18 +16,55 @@ namespace {
 
 namespace op = operators;
 
+// One point on every lane of the group, keeping its force in the block's
+// lanes where it draws force lines.
+template <class V>
+[[gnu::always_inline]] inline void applyPoint(LaneGroup<V>& l, const PointConstants& point, BlockLanes& lanes,
+                                              int first) {
+    using Kind = PointConstants::Kind;
+    if (point.lineSlot >= 0) {
+        const op::LineSlot slot{lanes, first, point.lineSlot};
+        switch (point.kind) {
+        case Kind::gravity: op::gravityPointWithLines(l, point.at, point.strength, slot); break;
+        case Kind::chargeFieldOne: op::chargePointWithLines<1>(l, point.at, point.strength, slot); break;
+        case Kind::chargeFieldTwo: op::chargePointWithLines<2>(l, point.at, point.strength, slot); break;
+        }
+        return;
+    }
+    switch (point.kind) {
+    case Kind::gravity: op::gravityPoint(l, point.at, point.strength); break;
+    case Kind::chargeFieldOne: op::chargePoint<1>(l, point.at, point.strength); break;
+    case Kind::chargeFieldTwo: op::chargePoint<2>(l, point.at, point.strength); break;
+    }
+}
+
+// Every joined point in turn: from the pass's list, or, for a pass with
+// more points than it lists, derived from the points themselves.
+template <bool Plain, class V>
+[[gnu::always_inline]] inline void applyPoints(LaneGroup<V>& l, const PassSettings& s, BlockLanes& lanes, int first) {
+    if constexpr (Plain) {
+        // Gravity points without force lines, all listed.
+        const int count = s.pointCount;
+        for (int i = 0; i < count; ++i) op::gravityPoint(l, s.points[i].at, s.points[i].strength);
+    } else if (s.pointsListed) {
+        const int count = s.pointCount;
+        for (int i = 0; i < count; ++i) applyPoint(l, s.points[i], lanes, first);
+    } else {
+        forEachPoint(s.gravity, s.charge, [&](const PointConstants& point) { applyPoint(l, point, lanes, first); });
+    }
+}
+
 // The operators of a pass over one group, with the group's fields copied in
 // before the operators that read them and out after the last that changes
 // them; inlined into each build below so that it is compiled for that
 // build's instructions. The colour's operators come first: they read no
 // field the motion and the points change, and these read none they change,
-// and with each part in registers on its own fewer values are. With
-// `keepLines`, the forces of the points that draw lines go to the block's
-// lanes; returns how many points keep them.
-template <class V>
-[[gnu::always_inline]] inline int updateGroup(LaneGroup<V>& l, Emitter::Particles* const* group,
-                                              const BlockRecords& records, const PassSettings& s, bool keepLines,
-                                              BlockLanes& lanes, int first) {
+// and with each part in registers on its own fewer values are. The plain
+// pass (PassSettings::plain) leaves out the tests of what it lacks.
+template <bool Plain, class V>
+[[gnu::always_inline]] inline void updateGroup(LaneGroup<V>& l, Emitter::Particles* const* group,
+                                               const BlockRecords& records, const PassSettings& s, BlockLanes& lanes,
+                                               int first) {
     lanecopy::copyLifeIn(group, l);
     lanecopy::copyColorIn(group, s.colorCount, records.now, l);
     lanecopy::takeTargets(lanes, first, l);
@@ -40,93 +77,72 @@ template <class V>
     if (!s.infiniteLife && s.fadeEnabled) op::fade(l, s);
     lanecopy::copyColorOut(l, group);
     lanecopy::copyMotionIn(group, l);
-    if (s.collides) op::keepStepStart(l);
+    constexpr bool general = !Plain;
+    if (general && s.collides) op::keepStepStart(l);
     op::motion(l, s);
-    if (s.collides) op::colliders(l, s);
-    if (s.limitsSpeed) op::speedLimit(l, s);
+    if (general && s.collides) op::colliders(l, s);
+    if (general && s.limitsSpeed) op::speedLimit(l, s);
     op::clearAcceleration(l);
-    if (records.massAndCharge) {
-        lanecopy::copyMassIn(group, l);
-    } else {
-        l.mass = l.charge = V{};  // not read: no charge point, no force line
-    }
-    int lineSlot = 0;
-    for (const ForceLink* link = s.gravity; link; link = link->next) {
-        const GravityPoint& point = *link->gravityPoint();
-        const PointAt at = pointAt(point.position);
-        const double gm = gravityParameter(point.mass);
-        if (keepLines && point.devModeForce && lineSlot < kLanePointsWithLines) {
-            op::gravityPointWithLines(l, at, gm, op::LineSlot{lanes, first, lineSlot++});
+    if (general) {
+        if (records.massAndCharge) {
+            lanecopy::copyMassIn(group, l);
         } else {
-            op::gravityPoint(l, at, gm);
+            l.mass = l.charge = V{};  // not read: no charge point, no force line
         }
     }
-    for (const ForceLink* link = s.charge; link; link = link->next) {
-        const ChargePoint& point = *link->chargePoint();
-        const PointAt at = pointAt(point.position);
-        const bool typeTwo = point.fieldType == 2;
-        if (keepLines && point.devModeForce && lineSlot < kLanePointsWithLines) {
-            const op::LineSlot slot{lanes, first, lineSlot++};
-            if (typeTwo) {
-                op::chargePointWithLines<2>(l, at, point.charge, slot);
-            } else {
-                op::chargePointWithLines<1>(l, at, point.charge, slot);
-            }
-        } else if (typeTwo) {
-            op::chargePoint<2>(l, at, point.charge);
-        } else {
-            op::chargePoint<1>(l, at, point.charge);
-        }
-    }
-    if (s.fields.any) op::fields(l, s.fields);
+    applyPoints<Plain>(l, s, lanes, first);
+    if (general && s.fields.any) op::fields(l, s.fields);
     op::age(l, s);
-    if (s.killZones) op::killZones(l, s);
+    if (general && s.killZones) op::killZones(l, s);
     lanecopy::copyMotionOut(l, group);
-    return lineSlot;
 }
 
-// Whether some lane of the group flags a rare event, so that most blocks
-// skip looking at each lane.
+// Adds the lanes of the group that flag a rare event to `rare`.
 template <class V>
-[[gnu::always_inline]] inline bool anyRareEvent(const LaneGroup<V>& l) {
-    const Mask<V> any = (l.colorStepMaybeDue != kNo) | (l.lifeEnded != kNo);
-    bool some = false;
-    for (int k = 0; k < kWidth<V>; ++k) some |= any[k] != 0;
-    return some;
+[[gnu::always_inline]] inline void addRareEvents(Mask<V>& rare, const LaneGroup<V>& l) {
+    rare |= (l.colorStepMaybeDue != kNo) | (l.lifeEnded != kNo);
 }
 
 // A block's update in one build, a group one vector wide at a time: the
 // group's fields into its lanes, the operators, the changed fields back to
 // the records, with the group in registers throughout; then what outlives
 // the kernel into the block's lanes.
-template <class V>
-[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& lanes, const PassSettings& s,
-                                               bool keepLines) {
+template <bool Plain, class V>
+[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& lanes, const PassSettings& s) {
     static_assert(kBlockLanes % kWidth<V> == 0);
-    bool rare = false;
+    // Gathered over the block's groups and looked at once, so that most
+    // blocks skip looking at each lane.
+    Mask<V> rare{};
     for (int first = 0; first < kBlockLanes; first += kWidth<V>) {
         // A copy the stores to the records cannot alias, so that it stays in registers.
         Emitter::Particles* group[kWidth<V>];
         for (int k = 0; k < kWidth<V>; ++k) group[k] = records.particles[first + k];
         LaneGroup<V> l;
-        lanes.linePoints = updateGroup(l, group, records, s, keepLines, lanes, first);
+        updateGroup<Plain>(l, group, records, s, lanes, first);
         lanecopy::keepFlags(l, first, lanes);
-        rare |= anyRareEvent(l);
+        addRareEvents(rare, l);
     }
-    return rare;
+    bool some = false;
+    for (int k = 0; k < kWidth<V>; ++k) some |= rare[k] != 0;
+    return some;
 }
 
-using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&, bool);
+// The plain pass's build or the general one.
+template <class V>
+[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& lanes, const PassSettings& s) {
+    return s.plain ? blockUpdate<true, V>(records, lanes, s) : blockUpdate<false, V>(records, lanes, s);
+}
 
-bool baselineKernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s, bool keepLines) {
-    return blockUpdate<Pair>(records, l, s, keepLines);
+using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&);
+
+bool baselineKernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s) {
+    return blockUpdate<Pair>(records, l, s);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Four lanes per instruction where the processor has them.
-[[gnu::target("avx2")]] bool avx2Kernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s,
-                                        bool keepLines) {
-    return blockUpdate<Quad>(records, l, s, keepLines);
+[[gnu::target("avx2")]] bool avx2Kernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s) {
+    return blockUpdate<Quad>(records, l, s);
 }
 bool hasAvx2() {
     __builtin_cpu_init();
@@ -166,8 +182,9 @@ std::atomic<Kernel>& kernel() {
 
 }  // namespace
 
-bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings, bool keepLines) {
-    return kernel().load(std::memory_order_relaxed)(records, lanes, settings, keepLines);
+bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings) {
+    lanes.linePoints = settings.linePoints < kLanePointsWithLines ? settings.linePoints : kLanePointsWithLines;
+    return kernel().load(std::memory_order_relaxed)(records, lanes, settings);
 }
 
 namespace testing {

@@ -33,10 +33,11 @@ struct BlockRecords {
 // others nothing they change, so each particle ends as its update taking the
 // steps in its own order (motion first) leaves it. The block's lanes keep
 // the flags of the rare events for the caller; returns whether any lane has
-// one (a colour step maybe due, a reset). With `keepLines`, the forces of
-// the first kLanePointsWithLines points that draw force lines are kept in
-// the block's lanes.
-bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings, bool keepLines);
+// one (a colour step maybe due, a reset). The forces of the first
+// kLanePointsWithLines points that draw force lines are kept in the block's
+// lanes. The common pass (PassSettings::plain) runs a build of the same
+// operators without the tests of the steps it lacks.
+bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings);
 
 namespace testing {
 // The build of the operators that runs. The first use reads the environment
