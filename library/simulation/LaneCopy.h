@@ -187,27 +187,31 @@ constexpr double kNoTargetColor[3] = {0.0, 0.0, 0.0};
 // a spare record) that the operators read and write, into its lanes and
 // back, a part at a time so that each is in registers only while the
 // operators use it: life and life span (with the rest of their square,
-// position y and z), the colour (rates, colour, alpha) and the acceleration,
-// the rest of the motion (velocity, position x), mass and charge
-// (read only).
+// position y and z), the colour (rates, colour, alpha), the colour timer
+// and the acceleration, the rest of the motion (velocity, position x), mass
+// and charge (read only).
 template <class V>
 VANTRIX_LANE_COPY void copyLifeIn(Particle* const* group, LaneGroup<V>& l) {
     gather<V, 8, 4>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
 }
 
-// With the colour, what the colour's operators derive from the particle:
-// the colours still ahead (the colour step lies in the colour's last
-// square) and the ticks since the colour timer at the pass's counter reading
-// `now` (the timer lies just before the acceleration, which comes in with
-// it).
+// With the colour, the colours still ahead, which the colour's operators
+// derive from the colour step (in the colour's last square).
 template <class V>
-VANTRIX_LANE_COPY void copyColorIn(Particle* const* group, int colorCount, long long now, LaneGroup<V>& l) {
-    V stepWords, timerWords;
+VANTRIX_LANE_COPY void copyColorIn(Particle* const* group, int colorCount, LaneGroup<V>& l) {
+    V stepWords;
     gather<V, 8>(group, kColorRun,
                  {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha, &stepWords});
     colorSegmentsLeft(l.colorSegmentsLeft, stepWords, colorCount);
-    gather<V, 4>(group, kTimerRun, {&timerWords, &l.ax, &l.ay, &l.az});
-    ticksSince(l.ticksSinceColorStep, timerWords, now);
+}
+
+// The acceleration, and the ticks since the colour timer at the pass's
+// counter reading `now` (the timer lies just before the acceleration, and
+// its bytes go back with it).
+template <class V>
+VANTRIX_LANE_COPY void copyTimerIn(Particle* const* group, long long now, LaneGroup<V>& l) {
+    gather<V, 4>(group, kTimerRun, {&l.timerWords, &l.ax, &l.ay, &l.az});
+    ticksSince(l.ticksSinceColorStep, l.timerWords, now);
 }
 
 template <class V>
@@ -223,7 +227,9 @@ VANTRIX_LANE_COPY void copyMassIn(Particle* const* group, LaneGroup<V>& l) {
 template <class V>
 VANTRIX_LANE_COPY void copyMotionOut(const LaneGroup<V>& l, Particle* const* group) {
     scatter<V, 8>(group, kMotionRun, {&l.vx, &l.vy, &l.vz, &l.x, &l.y, &l.z, &l.life, &l.lifeSpan});
-    scatter<V, 3>(group, kAccelerationRun, {&l.ax, &l.ay, &l.az});
+    // The timer goes back as it came, so that the acceleration's squares are
+    // whole stores.
+    scatter<V, 4>(group, kTimerRun, {&l.timerWords, &l.ax, &l.ay, &l.az});
 }
 
 template <class V>

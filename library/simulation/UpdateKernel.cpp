@@ -66,16 +66,17 @@ template <bool Plain, class V>
                                                const BlockRecords& records, const PassSettings& s, BlockLanes& lanes,
                                                int first) {
     lanecopy::copyLifeIn(group, l);
-    lanecopy::copyColorIn(group, s.colorCount, records.now, l);
+    lanecopy::copyColorIn(group, s.colorCount, l);
     lanecopy::takeTargets(lanes, first, l);
     if (s.fixedColorTime) {
         op::color<true>(l, s);
     } else {
         op::color<false>(l, s);
     }
-    op::colorStepTest(l, s);
     if (!s.infiniteLife && s.fadeEnabled) op::fade(l, s);
     lanecopy::copyColorOut(l, group);
+    lanecopy::copyTimerIn(group, records.now, l);
+    op::colorStepTest(l, s);
     lanecopy::copyMotionIn(group, l);
     constexpr bool general = !Plain;
     if (general && s.collides) op::keepStepStart(l);
@@ -135,13 +136,18 @@ template <class V>
 
 using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&);
 
-bool baselineKernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s) {
+// The parameters are __restrict: nothing the kernel stores to (the records,
+// the block's lanes) overlaps the settings, so that their values are read
+// once per block, not again after each store.
+bool baselineKernel(const BlockRecords& __restrict records, BlockLanes& __restrict l,
+                    const PassSettings& __restrict s) {
     return blockUpdate<Pair>(records, l, s);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Four lanes per instruction where the processor has them.
-[[gnu::target("avx2")]] bool avx2Kernel(const BlockRecords& records, BlockLanes& l, const PassSettings& s) {
+[[gnu::target("avx2")]] bool avx2Kernel(const BlockRecords& __restrict records, BlockLanes& __restrict l,
+                                        const PassSettings& __restrict s) {
     return blockUpdate<Quad>(records, l, s);
 }
 bool hasAvx2() {

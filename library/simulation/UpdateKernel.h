@@ -25,8 +25,8 @@ struct BlockRecords {
 // (simulation/LaneGroup.h): copies the fields the operators read from the
 // group's records into its lanes (simulation/LaneCopy.h), runs every
 // operator of the pass over them, and writes the fields they change back to
-// the records. The colour's steps come first (colour, colour-step test,
-// fade), then the motion (among the colliders, then the speed limit, where
+// the records. The colour's steps come first (colour, fade, colour-step
+// test), then the motion (among the colliders, then the speed limit, where
 // set), the points (gravity, then charge, each in joining order), the fields
 // where set (drag, uniform, vortex, turbulence), ageing and the kill zones
 // where set. The colour's steps read nothing the others change and the
