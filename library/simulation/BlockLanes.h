@@ -1,8 +1,7 @@
 // The lanes of a block of up to kBlockLanes particles that outlive the
 // kernel's work on a group of them (simulation/LaneGroup.h), one array per
-// field: what the walk derives from each particle as it meets it, and what
-// the operators leave for the rare events and the force lines taken after
-// the block. Internal to the library.
+// field: what the operators leave for the rare events and the force lines
+// taken after the block. Internal to the library.
 #ifndef VANTRIX_BLOCK_LANES_H
 #define VANTRIX_BLOCK_LANES_H
 
@@ -27,9 +26,6 @@ constexpr double kNo = 0.0;
 constexpr int kLanePointsWithLines = 4;
 
 struct BlockLanes {
-    // Taken from the particles as the walk meets them (LaneCopy.h's copyTarget).
-    alignas(64) Lane hasTarget;                           // kYes when the particle has a colour target
-    alignas(64) Lane targetRed, targetGreen, targetBlue;  // that target's colour
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
     alignas(64) Lane lifeEnded;          // kYes: the particle is reset (life run out, or in a kill zone)

@@ -140,7 +140,6 @@ public:
         __builtin_prefetch(r + 128);
         __builtin_prefetch(r + 192);
         __builtin_prefetch(r + sizeof(Particle) - 1);
-        lanecopy::copyTarget(*p, lanes_, count_);
         block_[count_++] = p;
         if (count_ == kBlockLanes) finishBlock();
     }
@@ -150,10 +149,7 @@ public:
         if (count_ == 0) return;
         if (count_ < kBlockLanes) {
             idle_ = idleRecord();
-            for (int j = count_; j < kBlockLanes; ++j) {
-                block_[j] = &idle_;
-                lanecopy::copyTarget(idle_, lanes_, j);
-            }
+            for (int j = count_; j < kBlockLanes; ++j) block_[j] = &idle_;
         }
         const bool rare = updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings);
         if (lines_) issueBlockLines();

@@ -68,14 +68,21 @@ VANTRIX_LANE_COPY void store(void* to, const V& v) {
     }
 }
 
-inline const char* at(const Particle* p, std::size_t offset) { return reinterpret_cast<const char*>(p) + offset; }
-inline char* at(Particle* p, std::size_t offset) { return reinterpret_cast<char*>(p) + offset; }
+template <class Record>
+const char* at(const Record* r, std::size_t offset) {
+    return reinterpret_cast<const char*>(r) + offset;
+}
+template <class Record>
+char* at(Record* r, std::size_t offset) {
+    return reinterpret_cast<char*>(r) + offset;
+}
 
-// The squares of the group's records and of the run's fields First up to
-// End, into the lanes `to`. A run's last square may reach past its fields,
-// never past the record: only bytes are moved.
-template <class V, int Fields, int First = 0, int End = Fields>
-VANTRIX_LANE_COPY void gather(Particle* const* group, std::size_t offset, V* const (&to)[Fields]) {
+// The squares of the group's records (particles, or other records such as
+// colours) and of the run's fields First up to End, into the lanes `to`. A
+// run's last square may reach past its fields, never past the record: only
+// bytes are moved.
+template <class V, int Fields, int First = 0, int End = Fields, class Record>
+VANTRIX_LANE_COPY void gather(Record* const* group, std::size_t offset, V* const (&to)[Fields]) {
     const std::size_t from = offset + First * sizeof(double);
     if constexpr (kWidth<V> == 4) {
         Quad a, b, c, d;
@@ -180,9 +187,6 @@ VANTRIX_LANE_COPY void ticksSince(V& ticks, const V& timerWords, long long now) 
     ticks = __builtin_convertvector(now - timers, V);
 }
 
-// The colour of a lane without a target.
-constexpr double kNoTargetColor[3] = {0.0, 0.0, 0.0};
-
 // The fields of the group's records (kWidth<V> of them; idle lanes point at
 // a spare record) that the operators read and write, into its lanes and
 // back, a part at a time so that each is in registers only while the
@@ -237,25 +241,33 @@ VANTRIX_LANE_COPY void copyColorOut(const LaneGroup<V>& l, Particle* const* grou
     scatter<V, 7>(group, kColorRun, {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha});
 }
 
-// Sets lane j's colour target from its particle: whether it has one, and
-// its colour. Taken as the walk meets the particle, so the target's colour
-// (a record of its own) is read while the walk goes on.
-inline void copyTarget(const Particle& p, BlockLanes& l, int j) {
-    const ColorNode* target = p.colorTarget;
-    const double* rgb = target ? target->rgb : kNoTargetColor;
-    l.hasTarget[j] = target ? kYes : kNo;
-    l.targetRed[j] = rgb[0];
-    l.targetGreen[j] = rgb[1];
-    l.targetBlue[j] = rgb[2];
-}
+// What a lane without a colour target reads as its target's colour: laid
+// out as a colour record's, as wide as a square's row.
+alignas(32) inline constexpr double kNoTargetColor[4] = {0.0, 0.0, 0.0, 0.0};
+static_assert(offsetof(ColorNode, rgb) == 0 && sizeof(ColorNode) >= sizeof kNoTargetColor);
 
-// The colour targets copyTarget set for the block's lanes first.., into the group.
+// The group's colour targets (each a record of its own): whether each
+// particle has one, and that target's colour, read as a square of the
+// targets' records like a run of the particles'.
 template <class V>
-VANTRIX_LANE_COPY void takeTargets(const BlockLanes& block, int first, LaneGroup<V>& l) {
-    load(l.hasTarget, block.hasTarget + first);
-    load(l.targetRed, block.targetRed + first);
-    load(l.targetGreen, block.targetGreen + first);
-    load(l.targetBlue, block.targetBlue + first);
+VANTRIX_LANE_COPY void copyTargetsIn(Particle* const* group, LaneGroup<V>& l) {
+    using Words = typename WholeLanes<kWidth<V>>::Words;
+    const double* colors[kWidth<V>];
+    const ColorNode* targets[kWidth<V>];
+    for (int k = 0; k < kWidth<V>; ++k) {
+        targets[k] = group[k]->colorTarget;
+        colors[k] = targets[k] ? targets[k]->rgb : kNoTargetColor;
+    }
+    // kYes or kNo by the bits of kYes under each lane's mask (a select on an
+    // integer mask into doubles stops g++ 12).
+    Words words;
+    std::memcpy(&words, targets, sizeof words);
+    const V one = V{} + kYes;
+    Words yes;
+    std::memcpy(&yes, &one, sizeof yes);
+    const Words flags = (words != 0) & yes;
+    std::memcpy(&l.hasTarget, &flags, sizeof flags);
+    gather<V, 3>(colors, 0, {&l.targetRed, &l.targetGreen, &l.targetBlue});
 }
 
 // The rare-event flags, from the group into the block's lanes first..

@@ -34,7 +34,7 @@ struct LaneGroup {
     // Copied only for a pass with charge points or force lines, which alone read them.
     V mass;    // kg
     V charge;  // C
-    // Taken from the block's lanes, where the walk set them (BlockLanes).
+    // Read from the particles' colour targets (LaneCopy.h's copyTargetsIn).
     V hasTarget;                           // kYes when the particle has a colour target
     V targetRed, targetGreen, targetBlue;  // that target's colour
     // Derived from the particles as they are copied in.

@@ -67,7 +67,7 @@ template <bool Plain, class V>
                                                int first) {
     lanecopy::copyLifeIn(group, l);
     lanecopy::copyColorIn(group, s.colorCount, l);
-    lanecopy::takeTargets(lanes, first, l);
+    lanecopy::copyTargetsIn(group, l);
     if (s.fixedColorTime) {
         op::color<true>(l, s);
     } else {
