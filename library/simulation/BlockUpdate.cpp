@@ -129,45 +129,54 @@ public:
           massAndCharge_(pass.settings.charge || pass.settings.drawsForceLines),
           resets_(resets) {}
 
-    // Adds an active particle; a full block is updated at once. The block's
-    // update reads each record's runs a square of records at a time; the
-    // record's cache lines are asked for now, as the walk meets it, so that
-    // their misses overlap with the walk instead of queueing in the update.
-    void add(Particle* p) {
+    // Adds an active particle to the block, whose particles the caller
+    // counts in `waiting` (kept by the caller, so that it stays in a
+    // register through the walk); a full block is updated at once, and
+    // returns true. The block's update reads each record's runs a square of
+    // records at a time; the record's cache lines are asked for now, as the
+    // walk meets it, so that their misses overlap with the walk instead of
+    // queueing in the update.
+    bool add(Particle* p, int& waiting) {
         const char* r = reinterpret_cast<const char*>(p);
         __builtin_prefetch(r);
         __builtin_prefetch(r + 64);
         __builtin_prefetch(r + 128);
         __builtin_prefetch(r + 192);
         __builtin_prefetch(r + sizeof(Particle) - 1);
-        block_[count_++] = p;
-        if (count_ == kBlockLanes) finishBlock();
+        block_[waiting++] = p;
+        if (waiting < kBlockLanes) return false;
+        waiting = 0;
+        update(kBlockLanes);
+        return true;
     }
 
-    // Updates the particles added since the last full block.
-    void finishBlock() {
-        if (count_ == 0) return;
-        if (count_ < kBlockLanes) {
-            idle_ = idleRecord();
-            for (int j = count_; j < kBlockLanes; ++j) block_[j] = &idle_;
-        }
-        const bool rare = updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings);
-        if (lines_) issueBlockLines();
-        if (rare) {
-            for (int j = 0; j < count_; ++j) takeRareEvents(j, *block_[j]);
-        }
-        count_ = 0;
+    // Updates the `waiting` particles added since the last full block.
+    void finishBlock(int waiting) {
+        if (waiting == 0) return;
+        idle_ = idleRecord();
+        for (int j = waiting; j < kBlockLanes; ++j) block_[j] = &idle_;
+        update(waiting);
     }
 
     // Particles reset so far (each left inactive).
     long long resets() const { return resetCount_; }
 
 private:
-    void issueBlockLines() const {
+    // The block's first `count` particles are its own; the lanes beyond
+    // point at the idle record.
+    void update(int count) {
+        const bool rare = updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings);
+        if (lines_) issueBlockLines(count);
+        if (rare) {
+            for (int j = 0; j < count; ++j) takeRareEvents(j, *block_[j]);
+        }
+    }
+
+    void issueBlockLines(int count) const {
         if (recorders_) {
-            issueLines(pass_.settings, lanes_, block_, count_, RecordedLines{recorders_});
+            issueLines(pass_.settings, lanes_, block_, count, RecordedLines{recorders_});
         } else {
-            issueLines(pass_.settings, lanes_, block_, count_, DrawnLines{});
+            issueLines(pass_.settings, lanes_, block_, count, DrawnLines{});
         }
     }
 
@@ -212,7 +221,6 @@ private:
     bool massAndCharge_;
     std::vector<Particle>* resets_;
     long long resetCount_ = 0;
-    int count_ = 0;
     Particle* block_[kBlockLanes];
     Particle idle_;  // the record of the idle lanes of a partial block
     BlockLanes lanes_;
@@ -259,11 +267,12 @@ void runSliceTask(const SliceTask& task) {
     BlockWalk walk(*task.pass, task.lines, task.resets);
     SliceParticles particles(task);
     Particle* const* pool = task.pool;
+    int waiting = 0;
     if (!task.vertices) {
         for (std::size_t i = task.begin; i < task.end; ++i) {
-            if (particles.takes(*pool[i])) walk.add(pool[i]);
+            if (particles.takes(*pool[i])) walk.add(pool[i], waiting);
         }
-        walk.finishBlock();
+        walk.finishBlock(waiting);
         particles.finish(walk);
         return;
     }
@@ -272,17 +281,13 @@ void runSliceTask(const SliceTask& task) {
     // particle is drawn as reset.
     SliceVertexWriter writer(*task.vertices);
     std::size_t unwritten = task.begin;
-    int inBlock = 0;
     for (std::size_t i = task.begin; i < task.end; ++i) {
-        if (!particles.takes(*pool[i])) continue;
-        walk.add(pool[i]);
-        if (++inBlock == kBlockLanes) {
+        if (particles.takes(*pool[i]) && walk.add(pool[i], waiting)) {
             writer.write(pool + unwritten, i + 1 - unwritten);
             unwritten = i + 1;
-            inBlock = 0;
         }
     }
-    walk.finishBlock();
+    walk.finishBlock(waiting);
     particles.finish(walk);
     writer.write(pool + unwritten, task.end - unwritten);
     writer.finish(pool + task.begin, task.end - task.begin);
@@ -295,13 +300,14 @@ void particleThread(int index, double timeStep, Emitter* emitter) {
     const detail::FramePass pass{emitter, clock, detail::PassSettings(*emitter, clock, timeStep)};
     std::vector<Emitter::Particles> resets;
     detail::BlockWalk walk(pass, nullptr, pass.settings.resetCallback ? &resets : nullptr);
+    int waiting = 0;
     // threadIndex before active: a worker reads the flags of its own particles only.
     for (Emitter::Particles* p = emitter->particleHead; p; p = p->next) {
         if (p->threadIndex != index) continue;
         if (!p->active) continue;
-        walk.add(p);
+        walk.add(p, waiting);
     }
-    walk.finishBlock();
+    walk.finishBlock(waiting);
     detail::reportResets(pass.settings, resets);
 }
 
