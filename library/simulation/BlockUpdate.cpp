@@ -8,9 +8,7 @@
 // and step happens, in the order of updating one particle after another. In
 // the batched draw mode the slice's vertices are written block by block
 // last, while the block is still in the first-level cache.
-#include <vantrix/ChargePoint.h>
 #include <vantrix/Emitter.h>
-#include <vantrix/GravityPoint.h>
 
 #include <new>
 #include <vector>
@@ -81,20 +79,18 @@ struct DrawnLines {
 // same laws, for a block of one.
 template <class LineSink>
 [[gnu::noinline, gnu::cold]] void issueLinesBeyondLanes(const PassSettings& s, const Particle& p, LineSink sink) {
-    int point = 0;
     const double* at = p.position;
-    for (const ForceLink* link = s.gravity; link; link = link->next) {
-        const GravityPoint& g = *link->gravityPoint();
-        if (!g.devModeForce || point++ < kLanePointsWithLines) continue;
-        const PointPull pull = gravityPull(pointAt(g.position), gravityParameter(g.mass), at[0], at[1], at[2]);
-        if (pull.adds) sink.issue(p, forceFromAcceleration(pull, p.mass));
-    }
-    for (const ForceLink* link = s.charge; link; link = link->next) {
-        const ChargePoint& c = *link->chargePoint();
-        if (!c.devModeForce || point++ < kLanePointsWithLines) continue;
-        const PointPull force = chargePush(c.fieldType, pointAt(c.position), c.charge, at[0], at[1], at[2], p.charge);
+    forEachPoint(s.gravity, s.charge, [&](const PointConstants& point) {
+        if (!point.drawsLines || point.lineSlot >= 0) return;  // no lines, or drawn from the lanes
+        if (point.kind == PointConstants::Kind::gravity) {
+            const PointPull pull = gravityPull(point.at, point.strength, at[0], at[1], at[2]);
+            if (pull.adds) sink.issue(p, forceFromAcceleration(pull, p.mass));
+            return;
+        }
+        const int fieldType = point.kind == PointConstants::Kind::chargeFieldTwo ? 2 : 1;
+        const PointPull force = chargePush(fieldType, point.at, point.strength, at[0], at[1], at[2], p.charge);
         if (force.adds) sink.issue(p, force);
-    }
+    });
 }
 
 // The force lines of a block's first `count` particles, in pool order, each
