@@ -4,8 +4,9 @@
 // colour rates and colour; acceleration; mass and charge), so a run is read
 // from the group's records at once and turned into lanes by a transpose in
 // registers: a square of four records by four doubles in a build with
-// 256-bit vectors, two by two in the x86-64 baseline. Writing back is the
-// same transpose the other way. Values are only moved, never computed, so
+// 256-bit vectors, two by two in the x86-64 baseline, and with 512-bit
+// vectors eight records by four doubles, two squares of four side by side.
+// Writing back is the same transpose the other way. Values are only moved, never computed, so
 // results are the same bits whichever width a build uses. Internal to the
 // library.
 #ifndef VANTRIX_LANE_COPY_H
@@ -42,6 +43,25 @@ VANTRIX_LANE_COPY void transpose(Quad& a, Quad& b, Quad& c, Quad& d) {
     c = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
     d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
+
+// Two squares of four by four side by side: each half of the vectors is
+// transposed on its own, so rows that went in as (record k | record k + 4)
+// come out as fields of records 0..7, and the other way round.
+VANTRIX_LANE_COPY void transpose(Octet& a, Octet& b, Octet& c, Octet& d) {
+    const Octet t0 = __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14);
+    const Octet t1 = __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15);
+    const Octet t2 = __builtin_shufflevector(c, d, 0, 8, 2, 10, 4, 12, 6, 14);
+    const Octet t3 = __builtin_shufflevector(c, d, 1, 9, 3, 11, 5, 13, 7, 15);
+    a = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    b = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    c = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    d = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+// Fields a square moves: a row is at most four doubles wide, so that a run's
+// last square reaches no further past its fields than four doubles do.
+template <class V>
+constexpr int kSquareFields = kWidth<V> < 4 ? kWidth<V> : 4;
 
 // (Vectors go by reference: a 256-bit vector passed by value would change
 // the calling convention between the builds.)
@@ -84,7 +104,19 @@ char* at(Record* r, std::size_t offset) {
 template <class V, int Fields, int First = 0, int End = Fields, class Record>
 VANTRIX_LANE_COPY void gather(Record* const* group, std::size_t offset, V* const (&to)[Fields]) {
     const std::size_t from = offset + First * sizeof(double);
-    if constexpr (kWidth<V> == 4) {
+    if constexpr (kWidth<V> == 8) {
+        Quad r[8];
+        for (int k = 0; k < 8; ++k) load(r[k], at(group[k], from));
+        Octet a = __builtin_shufflevector(r[0], r[4], 0, 1, 2, 3, 4, 5, 6, 7);
+        Octet b = __builtin_shufflevector(r[1], r[5], 0, 1, 2, 3, 4, 5, 6, 7);
+        Octet c = __builtin_shufflevector(r[2], r[6], 0, 1, 2, 3, 4, 5, 6, 7);
+        Octet d = __builtin_shufflevector(r[3], r[7], 0, 1, 2, 3, 4, 5, 6, 7);
+        transpose(a, b, c, d);
+        *to[First] = a;
+        if constexpr (First + 1 < Fields) *to[First + 1] = b;
+        if constexpr (First + 2 < Fields) *to[First + 2] = c;
+        if constexpr (First + 3 < Fields) *to[First + 3] = d;
+    } else if constexpr (kWidth<V> == 4) {
         Quad a, b, c, d;
         load(a, at(group[0], from));
         load(b, at(group[1], from));
@@ -103,26 +135,37 @@ VANTRIX_LANE_COPY void gather(Record* const* group, std::size_t offset, V* const
         *to[First] = a;
         if constexpr (First + 1 < Fields) *to[First + 1] = b;
     }
-    if constexpr (First + kWidth<V> < End) gather<V, Fields, First + kWidth<V>, End>(group, offset, to);
+    constexpr int next = First + kSquareFields<V>;
+    if constexpr (next < End) gather<V, Fields, next, End>(group, offset, to);
 }
 
 // The lanes `from` into the squares of the group's records and of the run's
 // fields First..; the bytes after the run are left alone.
 template <class V, int Fields, int First = 0>
 VANTRIX_LANE_COPY void scatter(Particle* const* group, std::size_t offset, const V* const (&from)[Fields]) {
-    constexpr int w = kWidth<V>;
+    constexpr int w = kSquareFields<V>;
     constexpr int fields = Fields - First < w ? Fields - First : w;
     const std::size_t to = offset + First * sizeof(double);
-    if constexpr (w == 4) {
-        Quad a = *from[First], b{}, c{}, d{};
+    if constexpr (kWidth<V> >= 4) {
+        V a = *from[First], b{}, c{}, d{};
         if constexpr (fields > 1) b = *from[First + 1];
         if constexpr (fields > 2) c = *from[First + 2];
         if constexpr (fields > 3) d = *from[First + 3];
         transpose(a, b, c, d);
-        store<fields>(at(group[0], to), a);
-        store<fields>(at(group[1], to), b);
-        store<fields>(at(group[2], to), c);
-        store<fields>(at(group[3], to), d);
+        if constexpr (kWidth<V> == 8) {
+            const V* rows[4] = {&a, &b, &c, &d};
+            for (int k = 0; k < 4; ++k) {
+                const Quad low = __builtin_shufflevector(*rows[k], *rows[k], 0, 1, 2, 3);
+                const Quad high = __builtin_shufflevector(*rows[k], *rows[k], 4, 5, 6, 7);
+                store<fields>(at(group[k], to), low);
+                store<fields>(at(group[k + 4], to), high);
+            }
+        } else {
+            store<fields>(at(group[0], to), a);
+            store<fields>(at(group[1], to), b);
+            store<fields>(at(group[2], to), c);
+            store<fields>(at(group[3], to), d);
+        }
     } else {
         Pair a = *from[First], b{};
         if constexpr (fields > 1) b = *from[First + 1];
@@ -164,6 +207,12 @@ struct WholeLanes<4> {
     using Halves = int __attribute__((vector_size(32)));
     using Ints = int __attribute__((vector_size(16)));
 };
+template <>
+struct WholeLanes<8> {
+    using Words = long long __attribute__((vector_size(64)));
+    using Halves = int __attribute__((vector_size(64)));
+    using Ints = int __attribute__((vector_size(32)));
+};
 
 // colorCount - colorStep of every lane, as doubles.
 template <class V>
@@ -171,7 +220,9 @@ VANTRIX_LANE_COPY void colorSegmentsLeft(V& left, const V& stepWords, int colorC
     typename WholeLanes<kWidth<V>>::Halves halves;
     std::memcpy(&halves, &stepWords, sizeof halves);
     typename WholeLanes<kWidth<V>>::Ints steps;
-    if constexpr (kWidth<V> == 4) {
+    if constexpr (kWidth<V> == 8) {
+        steps = __builtin_shufflevector(halves, halves, 0, 2, 4, 6, 8, 10, 12, 14);
+    } else if constexpr (kWidth<V> == 4) {
         steps = __builtin_shufflevector(halves, halves, 0, 2, 4, 6);
     } else {
         steps = __builtin_shufflevector(halves, halves, 0, 2);

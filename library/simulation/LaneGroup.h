@@ -4,8 +4,8 @@
 // the records into the group to the copy back, so that the group lives in
 // registers; only what outlives the kernel is stored in the block's lanes
 // (simulation/BlockLanes.h). V is the build's vector: two doubles in the
-// x86-64 baseline, four where the processor has AVX2. Internal to the
-// library.
+// x86-64 baseline, four where the processor has AVX2, eight where it has
+// AVX-512. Internal to the library.
 #ifndef VANTRIX_LANE_GROUP_H
 #define VANTRIX_LANE_GROUP_H
 
@@ -14,9 +14,10 @@
 
 namespace Vantrix::detail {
 
-// Two or four doubles (GCC/clang vector extensions: no intrinsics, no -march).
+// Two, four or eight doubles (GCC/clang vector extensions: no intrinsics, no -march).
 using Pair = double __attribute__((vector_size(16)));
 using Quad = double __attribute__((vector_size(32)));
+using Octet = double __attribute__((vector_size(64)));
 
 template <class V>
 constexpr int kWidth = sizeof(V) / sizeof(double);

@@ -1,138 +1,13 @@
 #include "simulation/UpdateKernel.h"
 
-#include <vantrix/ChargePoint.h>
-#include <vantrix/GravityPoint.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
-#include "simulation/EffectOperators.h"
-#include "simulation/LaneCopy.h"
-#include "simulation/Operators.h"
+#include "simulation/BlockKernel.h"
 
 namespace Vantrix::detail {
 namespace {
-
-namespace op = operators;
-
-// One point on every lane of the group, keeping its force in the block's
-// lanes where it draws force lines.
-template <class V>
-[[gnu::always_inline]] inline void applyPoint(LaneGroup<V>& l, const PointConstants& point, BlockLanes& lanes,
-                                              int first) {
-    using Kind = PointConstants::Kind;
-    if (point.lineSlot >= 0) {
-        const op::LineSlot slot{lanes, first, point.lineSlot};
-        switch (point.kind) {
-        case Kind::gravity: op::gravityPointWithLines(l, point.at, point.strength, slot); break;
-        case Kind::chargeFieldOne: op::chargePointWithLines<1>(l, point.at, point.strength, slot); break;
-        case Kind::chargeFieldTwo: op::chargePointWithLines<2>(l, point.at, point.strength, slot); break;
-        }
-        return;
-    }
-    switch (point.kind) {
-    case Kind::gravity: op::gravityPoint(l, point.at, point.strength); break;
-    case Kind::chargeFieldOne: op::chargePoint<1>(l, point.at, point.strength); break;
-    case Kind::chargeFieldTwo: op::chargePoint<2>(l, point.at, point.strength); break;
-    }
-}
-
-// Every joined point in turn: from the pass's list, or, for a pass with
-// more points than it lists, derived from the points themselves.
-template <bool Plain, class V>
-[[gnu::always_inline]] inline void applyPoints(LaneGroup<V>& l, const PassSettings& s, BlockLanes& lanes, int first) {
-    if constexpr (Plain) {
-        // Gravity points without force lines, all listed.
-        const int count = s.pointCount;
-        for (int i = 0; i < count; ++i) op::gravityPoint(l, s.points[i].at, s.points[i].strength);
-    } else if (s.pointsListed) {
-        const int count = s.pointCount;
-        for (int i = 0; i < count; ++i) applyPoint(l, s.points[i], lanes, first);
-    } else {
-        forEachPoint(s.gravity, s.charge, [&](const PointConstants& point) { applyPoint(l, point, lanes, first); });
-    }
-}
-
-// The operators of a pass over one group, with the group's fields copied in
-// before the operators that read them and out after the last that changes
-// them; inlined into each build below so that it is compiled for that
-// build's instructions. The colour's operators come first: they read no
-// field the motion and the points change, and these read none they change,
-// and with each part in registers on its own fewer values are. The plain
-// pass (PassSettings::plain) leaves out the tests of what it lacks.
-template <bool Plain, class V>
-[[gnu::always_inline]] inline void updateGroup(LaneGroup<V>& l, Emitter::Particles* const* group,
-                                               const BlockRecords& records, const PassSettings& s, BlockLanes& lanes,
-                                               int first) {
-    lanecopy::copyLifeIn(group, l);
-    lanecopy::copyColorIn(group, s.colorCount, l);
-    lanecopy::copyTargetsIn(group, l);
-    if (s.fixedColorTime) {
-        op::color<true>(l, s);
-    } else {
-        op::color<false>(l, s);
-    }
-    if (!s.infiniteLife && s.fadeEnabled) op::fade(l, s);
-    lanecopy::copyColorOut(l, group);
-    lanecopy::copyTimerIn(group, records.now, l);
-    op::colorStepTest(l, s);
-    lanecopy::copyMotionIn(group, l);
-    constexpr bool general = !Plain;
-    if (general && s.collides) op::keepStepStart(l);
-    op::motion(l, s);
-    if (general && s.collides) op::colliders(l, s);
-    if (general && s.limitsSpeed) op::speedLimit(l, s);
-    op::clearAcceleration(l);
-    if (general) {
-        if (records.massAndCharge) {
-            lanecopy::copyMassIn(group, l);
-        } else {
-            l.mass = l.charge = V{};  // not read: no charge point, no force line
-        }
-    }
-    applyPoints<Plain>(l, s, lanes, first);
-    if (general && s.fields.any) op::fields(l, s.fields);
-    op::age(l, s);
-    if (general && s.killZones) op::killZones(l, s);
-    lanecopy::copyMotionOut(l, group);
-}
-
-// Adds the lanes of the group that flag a rare event to `rare`.
-template <class V>
-[[gnu::always_inline]] inline void addRareEvents(Mask<V>& rare, const LaneGroup<V>& l) {
-    rare |= (l.colorStepMaybeDue != kNo) | (l.lifeEnded != kNo);
-}
-
-// A block's update in one build, a group one vector wide at a time: the
-// group's fields into its lanes, the operators, the changed fields back to
-// the records, with the group in registers throughout; then what outlives
-// the kernel into the block's lanes.
-template <bool Plain, class V>
-[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& lanes, const PassSettings& s) {
-    static_assert(kBlockLanes % kWidth<V> == 0);
-    // Gathered over the block's groups and looked at once, so that most
-    // blocks skip looking at each lane.
-    Mask<V> rare{};
-    for (int first = 0; first < kBlockLanes; first += kWidth<V>) {
-        // A copy the stores to the records cannot alias, so that it stays in registers.
-        Emitter::Particles* group[kWidth<V>];
-        for (int k = 0; k < kWidth<V>; ++k) group[k] = records.particles[first + k];
-        LaneGroup<V> l;
-        updateGroup<Plain>(l, group, records, s, lanes, first);
-        lanecopy::keepFlags(l, first, lanes);
-        addRareEvents(rare, l);
-    }
-    bool some = false;
-    for (int k = 0; k < kWidth<V>; ++k) some |= rare[k] != 0;
-    return some;
-}
-
-// The plain pass's build or the general one.
-template <class V>
-[[gnu::always_inline]] inline bool blockUpdate(const BlockRecords& records, BlockLanes& lanes, const PassSettings& s) {
-    return s.plain ? blockUpdate<true, V>(records, lanes, s) : blockUpdate<false, V>(records, lanes, s);
-}
 
 using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&);
 
@@ -159,12 +34,26 @@ constexpr Kernel avx2Kernel = baselineKernel;
 bool hasAvx2() { return false; }
 #endif
 
+#if VANTRIX_AVX512_KERNEL
+// (The runtime also asks whether the system saves the 512-bit registers.)
+bool hasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+           __builtin_cpu_supports("avx512vl");
+}
+#else
+constexpr Kernel avx512Kernel = baselineKernel;
+bool hasAvx512() { return false; }
+#endif
+
 Kernel kernelFor(testing::Kernel choice) {
     switch (choice) {
     case testing::Kernel::baseline: return baselineKernel;
     case testing::Kernel::avx2: return hasAvx2() ? avx2Kernel : nullptr;
+    case testing::Kernel::avx512: return hasAvx512() ? avx512Kernel : nullptr;
     case testing::Kernel::automatic: break;
     }
+    if (hasAvx512()) return avx512Kernel;
     return hasAvx2() ? avx2Kernel : baselineKernel;
 }
 
@@ -173,6 +62,7 @@ testing::Kernel kernelFromEnvironment() {
     if (!name) return testing::Kernel::automatic;
     if (std::strcmp(name, "baseline") == 0) return testing::Kernel::baseline;
     if (std::strcmp(name, "avx2") == 0) return testing::Kernel::avx2;
+    if (std::strcmp(name, "avx512") == 0) return testing::Kernel::avx512;
     return testing::Kernel::automatic;
 }
 
@@ -203,7 +93,9 @@ bool useKernel(Kernel choice) {
 }
 
 Kernel kernelInUse() {
-    return kernel().load(std::memory_order_relaxed) == baselineKernel ? Kernel::baseline : Kernel::avx2;
+    const detail::Kernel inUse = kernel().load(std::memory_order_relaxed);
+    if (inUse == baselineKernel) return Kernel::baseline;
+    return inUse == avx2Kernel ? Kernel::avx2 : Kernel::avx512;
 }
 
 }  // namespace testing

@@ -1,7 +1,7 @@
 // The pass's list of operators over one block's lanes, and the one place
-// where the build of it that runs is chosen: AVX2 where the processor has
-// it, else the x86-64 baseline the library is built for. Internal to the
-// library.
+// where the build of it that runs is chosen: AVX-512 where the processor
+// has it, else AVX2, else the x86-64 baseline the library is built for.
+// Internal to the library.
 #ifndef VANTRIX_UPDATE_KERNEL_H
 #define VANTRIX_UPDATE_KERNEL_H
 
@@ -39,14 +39,22 @@ struct BlockRecords {
 // operators without the tests of the steps it lacks.
 bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings);
 
+#if VANTRIX_AVX512_KERNEL
+// The AVX-512 build, eight lanes per instruction, in a source of its own
+// compiled for those instructions (UpdateKernelAvx512.cpp): a vector type
+// must be declared under them for the compiler to keep its lanes'
+// comparisons in vector form. Run only where the processor has them.
+bool avx512Kernel(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings);
+#endif
+
 namespace testing {
 // The build of the operators that runs. The first use reads the environment
-// variable VANTRIX_KERNEL ("baseline" or "avx2"; anything else, or unset:
-// automatic). A kernel the processor lacks is not chosen: useKernel returns
-// false and changes nothing.
-enum class Kernel { automatic, baseline, avx2 };
+// variable VANTRIX_KERNEL ("baseline", "avx2" or "avx512"; anything else, or
+// unset: automatic). A kernel the processor lacks is not chosen: useKernel
+// returns false and changes nothing.
+enum class Kernel { automatic, baseline, avx2, avx512 };
 bool useKernel(Kernel kernel);
-Kernel kernelInUse();  // baseline or avx2
+Kernel kernelInUse();  // baseline, avx2 or avx512
 }  // namespace testing
 
 }  // namespace Vantrix::detail

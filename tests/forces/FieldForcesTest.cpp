@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EffectTestSupport.h"
+#include "EveryKernel.h"
 #include "simulation/UpdateKernel.h"
 
 using Vantrix::Emitter;
@@ -234,9 +235,9 @@ TEST(FieldForces, SpeedLimitCapsTheSpeedAndKeepsTheDirection) {
     EXPECT_NEAR(length(velocityOf(*e.particleHead->next)), 5.0, 1e-12);
 }
 
-// The operators' two builds (baseline and AVX2) compute every field, the
-// colliders and the speed limit alike, to the last bit.
-TEST(FieldForces, BothBuildsOfTheOperatorsAgreeToTheBit) {
+// Every build of the operators (baseline, AVX2, AVX-512) computes every
+// field, the colliders and the speed limit alike, to the last bit.
+TEST(FieldForces, EveryBuildOfTheOperatorsAgreesToTheBit) {
     using Vantrix::detail::testing::Kernel;
     using Vantrix::detail::testing::useKernel;
     auto run = [](Kernel kernel) {
@@ -265,13 +266,15 @@ TEST(FieldForces, BothBuildsOfTheOperatorsAgreeToTheBit) {
         return state;
     };
     const std::vector<Vec3> baseline = run(Kernel::baseline);
-    if (!useKernel(Kernel::avx2)) {
-        useKernel(Kernel::automatic);
-        GTEST_SKIP() << "no AVX2 here";
+    int compared = 0;
+    for (Kernel wider : {Kernel::avx2, Kernel::avx512}) {
+        SCOPED_TRACE(VantrixTest::kernelName(wider));
+        if (!useKernel(wider)) continue;  // not on this processor
+        EXPECT_EQ(run(wider), baseline);
+        ++compared;
     }
-    const std::vector<Vec3> avx2 = run(Kernel::avx2);
     useKernel(Kernel::automatic);
-    EXPECT_EQ(baseline, avx2);
+    if (compared == 0) GTEST_SKIP() << "only the baseline build here";
 }
 
 }  // namespace

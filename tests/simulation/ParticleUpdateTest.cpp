@@ -505,19 +505,26 @@ TEST_P(ParticleUpdateTest, EachJoinedLinkActsOnItsOwn) {
     EXPECT_DOUBLE_EQ(p->acceleration[1], 2.0 * once);
 }
 
-// CI runs this file a second time with VANTRIX_KERNEL=baseline: that run
-// must then be on the baseline build.
+// CI runs this file again with VANTRIX_KERNEL=baseline and with
+// VANTRIX_KERNEL=avx2: each run must then be on the build it names, where
+// the processor has it.
 TEST(UpdateKernelChoice, EnvironmentNamesTheBuildOfTheOperators) {
     using Vantrix::detail::testing::Kernel;
     const char* named = std::getenv("VANTRIX_KERNEL");
     const Kernel inUse = Vantrix::detail::testing::kernelInUse();
-    if (named && std::string(named) == "baseline") {
+    const std::string name = named ? named : "";
+    if (name == "baseline") {
         EXPECT_EQ(inUse, Kernel::baseline);
-    } else if (named && std::string(named) == "avx2") {
-        EXPECT_EQ(inUse, Vantrix::detail::testing::useKernel(Kernel::avx2) ? Kernel::avx2 : Kernel::baseline);
+    } else if (name == "avx2" || name == "avx512") {
+        const Kernel wanted = name == "avx2" ? Kernel::avx2 : Kernel::avx512;
+        if (Vantrix::detail::testing::useKernel(wanted)) {
+            EXPECT_EQ(inUse, wanted);
+        } else {
+            EXPECT_NE(inUse, wanted);  // not on this processor: the automatic choice
+        }
     }
     // An unknown name leaves the choice automatic.
-    EXPECT_TRUE(inUse == Kernel::baseline || inUse == Kernel::avx2);
+    EXPECT_NE(inUse, Kernel::automatic);
 }
 
 // A worker writes only the particles whose threadIndex is its own number,
