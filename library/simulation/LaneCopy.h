@@ -254,10 +254,9 @@ VANTRIX_LANE_COPY void copyLifeIn(Particle* const* group, LaneGroup<V>& l) {
 // derive from the colour step (in the colour's last square).
 template <class V>
 VANTRIX_LANE_COPY void copyColorIn(Particle* const* group, int colorCount, LaneGroup<V>& l) {
-    V stepWords;
     gather<V, 8>(group, kColorRun,
-                 {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha, &stepWords});
-    colorSegmentsLeft(l.colorSegmentsLeft, stepWords, colorCount);
+                 {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha, &l.stepWords});
+    colorSegmentsLeft(l.colorSegmentsLeft, l.stepWords, colorCount);
 }
 
 // The acceleration, and the ticks since the colour timer at the pass's
@@ -289,7 +288,10 @@ VANTRIX_LANE_COPY void copyMotionOut(const LaneGroup<V>& l, Particle* const* gro
 
 template <class V>
 VANTRIX_LANE_COPY void copyColorOut(const LaneGroup<V>& l, Particle* const* group) {
-    scatter<V, 7>(group, kColorRun, {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha});
+    // The colour step goes back as it came, so that the colour's squares
+    // are whole stores.
+    scatter<V, 8>(group, kColorRun,
+                  {&l.redRate, &l.greenRate, &l.blueRate, &l.red, &l.green, &l.blue, &l.alpha, &l.stepWords});
 }
 
 // What a lane without a colour target reads as its target's colour: laid

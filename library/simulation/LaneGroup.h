@@ -41,6 +41,7 @@ struct LaneGroup {
     // Derived from the particles as they are copied in.
     V colorSegmentsLeft;    // colours still ahead, colorCount - colorStep
     V ticksSinceColorStep;  // counter ticks since the colour timer
+    V stepWords;            // the colour step's bytes (and the padding after them), unchanged
     V timerWords;           // the colour timer's bytes, unchanged
     // Set by the operators before the motion of a pass with colliders: the
     // start of the step, from which a lane that may meet a collider takes
