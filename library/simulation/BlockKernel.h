@@ -1,6 +1,6 @@
 // The block update of one build of the operators, written once for every
 // vector width: the pass's operators over a block a group of lanes at a
-// time (simulation/UpdateKernel.h's updateBlock). Each build includes this
+// time (simulation/UpdateKernel.h's BlockKernel). Each build includes this
 // into its own source, compiled for its instructions; everything here is
 // inlined into that build's kernel, internal to its source, so no build's
 // code can stand in for another's. Internal to the library.

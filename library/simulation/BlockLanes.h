@@ -29,10 +29,10 @@ struct BlockLanes {
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
     alignas(64) Lane lifeEnded;          // kYes: the particle is reset (life run out, or in a kill zone)
-    // The forces of the first points that draw force lines, in the order the
-    // lines are issued (gravity points, then charge points, each in joining
-    // order); written only in a pass that draws them.
-    int linePoints;
+    // The forces of the first points that draw force lines (up to
+    // kLanePointsWithLines of the pass's PassSettings::linePoints), in the
+    // order the lines are issued (gravity points, then charge points, each in
+    // joining order); written only in a pass that draws them.
     alignas(64) Lane lineX[kLanePointsWithLines], lineY[kLanePointsWithLines], lineZ[kLanePointsWithLines];  // N
     alignas(64) Lane lineDrawn[kLanePointsWithLines];  // kYes where the law adds something
 };

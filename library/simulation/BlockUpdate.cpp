@@ -99,8 +99,8 @@ template <class LineSink>
 template <class LineSink>
 void issueLines(const PassSettings& s, const BlockLanes& l, Particle* const* block, int count, LineSink sink) {
     // Read once: the lines written below could alias the settings and lanes.
-    const int points = l.linePoints;
     const bool pointsBeyondLanes = s.linePoints > kLanePointsWithLines;
+    const int points = pointsBeyondLanes ? kLanePointsWithLines : s.linePoints;
     for (int j = 0; j < count; ++j) {
         const Particle& p = *block[j];
         if (!sink.takes(p)) continue;
@@ -161,7 +161,7 @@ private:
     // The block's first `count` particles are its own; the lanes beyond
     // point at the idle record.
     void update(int count) {
-        const bool rare = updateBlock(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings);
+        const bool rare = kernel_(BlockRecords{block_, pass_.clock.now, massAndCharge_}, lanes_, pass_.settings);
         if (lines_) issueBlockLines(count);
         if (rare) {
             for (int j = 0; j < count; ++j) takeRareEvents(j, *block_[j]);
@@ -212,6 +212,7 @@ private:
     }
 
     const FramePass& pass_;
+    const BlockKernel kernel_ = blockKernel();
     ForceLineRecorder* recorders_;  // null: the lines are drawn at once
     bool lines_;                    // the pass draws force lines
     bool massAndCharge_;

@@ -9,7 +9,7 @@
 namespace Vantrix::detail {
 namespace {
 
-using Kernel = bool (*)(const BlockRecords&, BlockLanes&, const PassSettings&);
+using Kernel = BlockKernel;
 
 // The parameters are __restrict: nothing the kernel stores to (the records,
 // the block's lanes) overlaps the settings, so that their values are read
@@ -78,10 +78,7 @@ std::atomic<Kernel>& kernel() {
 
 }  // namespace
 
-bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings) {
-    lanes.linePoints = settings.linePoints < kLanePointsWithLines ? settings.linePoints : kLanePointsWithLines;
-    return kernel().load(std::memory_order_relaxed)(records, lanes, settings);
-}
+BlockKernel blockKernel() { return kernel().load(std::memory_order_relaxed); }
 
 namespace testing {
 

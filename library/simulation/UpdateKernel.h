@@ -21,7 +21,8 @@ struct BlockRecords {
     bool massAndCharge;  // the pass reads mass and charge (charge points or force lines)
 };
 
-// Updates one block, a group of lanes one vector wide at a time
+// A build of the block update. Updates one block, a group of lanes one
+// vector wide at a time
 // (simulation/LaneGroup.h): copies the fields the operators read from the
 // group's records into its lanes (simulation/LaneCopy.h), runs every
 // operator of the pass over them, and writes the fields they change back to
@@ -37,7 +38,12 @@ struct BlockRecords {
 // kLanePointsWithLines points that draw force lines are kept in the block's
 // lanes. The common pass (PassSettings::plain) runs a build of the same
 // operators without the tests of the steps it lacks.
-bool updateBlock(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings);
+using BlockKernel = bool (*)(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings);
+
+// The build of the block update in use. A walk over particles reads it once
+// and runs it on each of its blocks, so a change of build (testing::
+// useKernel) takes effect at the next walk.
+BlockKernel blockKernel();
 
 #if VANTRIX_AVX512_KERNEL
 // The AVX-512 build, eight lanes per instruction, in a source of its own
