@@ -3,7 +3,9 @@
 # inline function not inlined, a template instantiated for a type other
 # sources use too) is one copy of many, and the linker may keep that copy
 # for every caller: the baseline builds would then run AVX-512 code. So the
-# object must define no weak symbol; its only code is its kernel.
+# object must define no weak code (weak objects, data such as the pointer to
+# the exception personality routine, are alike in every build); its only code
+# is its kernel.
 # Run as: cmake -DOBJECTS=<the library's objects, ;-separated> -P this file.
 foreach(_object IN LISTS OBJECTS)
   if(_object MATCHES "UpdateKernelAvx512")
@@ -17,7 +19,7 @@ execute_process(COMMAND nm --defined-only "${_avx512}" OUTPUT_VARIABLE _symbols 
 if(NOT _status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${_avx512}")
 endif()
-string(REGEX MATCHALL "[^\n]* [WVi] [^\n]*" _shared "${_symbols}")
+string(REGEX MATCHALL "[^\n]* [Wi] [^\n]*" _shared "${_symbols}")
 if(_shared)
   message(FATAL_ERROR "the AVX-512 kernel object defines shared code:\n${_shared}")
 endif()
