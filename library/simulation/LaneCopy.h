@@ -6,9 +6,9 @@
 // registers: a square of four records by four doubles in a build with
 // 256-bit vectors, two by two in the x86-64 baseline, and with 512-bit
 // vectors eight records by four doubles, two squares of four side by side.
-// Writing back is the same transpose the other way. Values are only moved, never computed, so
-// results are the same bits whichever width a build uses. Internal to the
-// library.
+// Writing back is the same transpose the other way. Values are only moved,
+// never computed, so results are the same bits whichever width a build
+// uses. Internal to the library.
 #ifndef VANTRIX_LANE_COPY_H
 #define VANTRIX_LANE_COPY_H
 

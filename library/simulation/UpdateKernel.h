@@ -22,22 +22,22 @@ struct BlockRecords {
 };
 
 // A build of the block update. Updates one block, a group of lanes one
-// vector wide at a time
-// (simulation/LaneGroup.h): copies the fields the operators read from the
-// group's records into its lanes (simulation/LaneCopy.h), runs every
-// operator of the pass over them, and writes the fields they change back to
-// the records. The colour's steps come first (colour, fade, colour-step
-// test), then the motion (among the colliders, then the speed limit, where
-// set), the points (gravity, then charge, each in joining order), the fields
-// where set (drag, uniform, vortex, turbulence), ageing and the kill zones
-// where set. The colour's steps read nothing the others change and the
-// others nothing they change, so each particle ends as its update taking the
-// steps in its own order (motion first) leaves it. The block's lanes keep
-// the flags of the rare events for the caller; returns whether any lane has
-// one (a colour step maybe due, a reset). The forces of the first
-// kLanePointsWithLines points that draw force lines are kept in the block's
-// lanes. The common pass (PassSettings::plain) runs a build of the same
-// operators without the tests of the steps it lacks.
+// vector wide at a time (simulation/LaneGroup.h): copies the fields the
+// operators read from the group's records into its lanes
+// (simulation/LaneCopy.h), runs every operator of the pass over them, and
+// writes the fields they change back to the records. The colour's steps
+// come first (colour, fade, colour-step test), then the motion (among the
+// colliders, then the speed limit, where set), the points (gravity, then
+// charge, each in joining order), the fields where set (drag, uniform,
+// vortex, turbulence), ageing and the kill zones where set. The colour's
+// steps read nothing the others change and the others nothing they change,
+// so each particle ends as its update taking the steps in its own order
+// (motion first) leaves it. The block's lanes keep the flags of the rare
+// events for the caller; returns whether any lane has one (a colour step
+// maybe due, a reset). The forces of the first kLanePointsWithLines points
+// that draw force lines are kept in the block's lanes. The common pass
+// (PassSettings::plain) runs a build of the same operators without the
+// tests of the steps it lacks.
 using BlockKernel = bool (*)(const BlockRecords& records, BlockLanes& lanes, const PassSettings& settings);
 
 // The build of the block update in use. A walk over particles reads it once
