@@ -8,14 +8,10 @@ namespace {
 
 thread_local bool linesMuted = false;
 
-// Inlined into the loop of a frame's lines: no call of our own between the
-// GL calls, whose stream stays the same call for call.
-[[gnu::always_inline]] inline void issueLine(const ForceLine& line) {
-    glColor3f(0.0f, 0.0f, 1.0f);
-    glBegin(GL_LINES);
+// A line's two ends, inside a GL_LINES primitive.
+[[gnu::always_inline]] inline void issueEnds(const ForceLine& line) {
     glVertex3f(line.from[0], line.from[1], line.from[2]);
     glVertex3f(line.to[0], line.to[1], line.to[2]);
-    glEnd();
 }
 
 }  // namespace
@@ -25,13 +21,31 @@ ForceLineMute::ForceLineMute() : previous_(linesMuted) { linesMuted = true; }
 ForceLineMute::~ForceLineMute() { linesMuted = previous_; }
 
 void drawForceLine(const ForceLine& line) {
-    if (!linesMuted) issueLine(line);
+    if (linesMuted) return;
+    glColor3f(0.0f, 0.0f, 1.0f);
+    glBegin(GL_LINES);
+    issueEnds(line);
+    glEnd();
 }
 
 // The mute is looked at once: a frame's lines can number one per particle.
-void drawForceLines(const ForceLine* lines, std::size_t count) {
+// A primitive of its own for each line would make the GL end one primitive
+// and start another per particle, and every line is the same colour.
+void drawForceLines(const ForceLineRun* runs, std::size_t runCount) {
     if (linesMuted) return;
-    for (std::size_t i = 0; i < count; ++i) issueLine(lines[i]);
+    bool begun = false;
+    for (std::size_t r = 0; r < runCount; ++r) {
+        const ForceLine* const lines = runs[r].lines;
+        const std::size_t count = runs[r].count;
+        if (count == 0) continue;
+        if (!begun) {
+            glColor3f(0.0f, 0.0f, 1.0f);
+            glBegin(GL_LINES);
+            begun = true;
+        }
+        for (std::size_t i = 0; i < count; ++i) issueEnds(lines[i]);
+    }
+    if (begun) glEnd();
 }
 
 }  // namespace Vantrix::detail

@@ -35,8 +35,18 @@ inline ForceLine forceLine(const double position[3], const PointPull& force) {
 // Draws nothing while a ForceLineMute lives on this thread.
 void drawForceLine(const ForceLine& line);
 
-// Draws `count` lines in order, each as drawForceLine draws it.
-void drawForceLines(const ForceLine* lines, std::size_t count);
+// Lines held one after another in one place.
+struct ForceLineRun {
+    const ForceLine* lines;
+    std::size_t count;
+};
+
+// Draws the lines of `runs`, in order, as one GL_LINES primitive in blue:
+// what drawForceLine draws line by line, in two GL calls a line instead of
+// five, and in one primitive for the GL to take. The current colour is left
+// blue. No GL call at all when there is no line, or while a ForceLineMute
+// lives on this thread.
+void drawForceLines(const ForceLineRun* runs, std::size_t runCount);
 
 // While one lives, no force line is drawn on this thread: a frame run
 // without a GL context.

@@ -33,8 +33,8 @@ public:
         writeForceLine(position, force, *end_++);
     }
 
-    // Draws the recorded lines in recording order.
-    void draw() const { drawForceLines(lines_.get(), static_cast<std::size_t>(end_ - lines_.get())); }
+    // The recorded lines, in recording order; valid until the next record or reserve.
+    ForceLineRun recorded() const { return {lines_.get(), static_cast<std::size_t>(end_ - lines_.get())}; }
 
 private:
     // Out of line and given nothing of the line, so that the line's values

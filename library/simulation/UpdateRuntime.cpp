@@ -174,9 +174,12 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     settleEmission(*emitter, clock, slices);
     // Worker by worker, and within a worker slice by slice: the order in
     // which that worker met its particles.
+    ForceLineRun lines[kUpdateWorkers * kUpdateWorkers];
+    std::size_t runs = 0;
     for (int w = 0; w < kUpdateWorkers; ++w) {
-        for (int s = 0; s < slices_; ++s) recorders_[s].byWorker[w].draw();
+        for (int s = 0; s < slices_; ++s) lines[runs++] = recorders_[s].byWorker[w].recorded();
     }
+    drawForceLines(lines, runs);
     // The slices are the pool cut in order: slice by slice is pool order.
     for (int s = 0; s < slices; ++s) reportResets(pass.settings, resets_[s]);
     if (!sliceVertices) return false;

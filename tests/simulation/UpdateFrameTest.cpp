@@ -82,6 +82,24 @@ protected:
         return fakegl::callStrings();
     }
 
+    // A frame draws all its force lines as one GL_LINES primitive in blue:
+    // the calls of `oneByOne`, lines drawn one at a time (each its colour,
+    // its begin, its two ends and its end), as that primitive draws them.
+    static std::vector<std::string> asOnePrimitive(const std::vector<std::string>& oneByOne) {
+        if (oneByOne.empty()) return {};
+        EXPECT_EQ(oneByOne.size() % 5, 0u);
+        std::vector<std::string> merged = {"glColor3f(0, 0, 1)", "glBegin(1)"};  // GL_LINES
+        for (std::size_t i = 0; i + 5 <= oneByOne.size(); i += 5) {
+            EXPECT_EQ(oneByOne[i], "glColor3f(0, 0, 1)");
+            EXPECT_EQ(oneByOne[i + 1], "glBegin(1)");
+            EXPECT_EQ(oneByOne[i + 4], "glEnd()");
+            merged.push_back(oneByOne[i + 2]);
+            merged.push_back(oneByOne[i + 3]);
+        }
+        merged.push_back("glEnd()");
+        return merged;
+    }
+
     // What DrawParticles alone draws for the emitter as it is now.
     static std::vector<std::string> drawnPool(Vantrix::Emitter& emitter) {
         fakegl::reset();
@@ -162,7 +180,7 @@ void UpdateFrameTest::expectFrameGivesWhatTheReferenceGives(Points points, bool 
 
     fakegl::reset();
     reference::updateAll(expected, 0.4);
-    std::vector<std::string> expectedCalls = fakegl::callStrings();
+    std::vector<std::string> expectedCalls = asOnePrimitive(fakegl::callStrings());
     EXPECT_EQ(expectedCalls.empty(), !lines);
     int particle = 0;
     int ended = 0;
@@ -189,11 +207,16 @@ TEST_F(UpdateFrameTest, FrameIsTheSameOnEveryBuildOfTheOperators) {
     VantrixTest::onEveryKernel([] { expectFrameGivesWhatTheWorkersGiveInTurn(); });
 }
 
+// With force lines on and no particle to draw them for, the frame draws no
+// line and no empty primitive either.
 TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
     PoolSetup setup;
     setup.count = 16;
     build(setup);
     ASSERT_FALSE(HasFatalFailure());
+    Vantrix::GravityPoint point = gravityPoint(1e12, 0.0f, -100.0f, 0.0f);
+    ASSERT_EQ(Vantrix::Join(&e, &point, nullptr), 0);
+    ASSERT_EQ(Vantrix::EnableDevModeForce(&point), 0);
     std::vector<Particle> before;
     for (const Particle* p : pool) before.push_back(*p);
 
@@ -208,9 +231,9 @@ TEST_F(UpdateFrameTest, FrameWithNothingInFlightChangesNothingAndStillDraws) {
 }
 
 // Force lines are issued on the workers, which hold no GL context: they reach
-// GL on the calling thread after the last join, worker 0 first, each particle's
-// in the order of its points (gravity points, then charge points, each in
-// joining order), and the pool is drawn after them.
+// GL on the calling thread after the last join, in one primitive, worker 0's
+// first, each particle's in the order of its points (gravity points, then
+// charge points, each in joining order), and the pool is drawn after them.
 void UpdateFrameTest::expectForceLinesAfterTheJoinsWorkerByWorker() {
     Vantrix::Emitter e;
     std::vector<Particle*> pool;
@@ -245,17 +268,17 @@ void UpdateFrameTest::expectForceLinesAfterTheJoinsWorkerByWorker() {
     EXPECT_EQ(e.colorIter, colorIter);
 
     // Expected: each point's own line for each particle as it stands after the
-    // frame (lines are issued after the particle has moved), drawn directly.
-    std::vector<std::string> expected = linesWorkerByWorker(pool, [&](Particle& scratch) {
+    // frame (lines are issued after the particle has moved), in one primitive.
+    std::vector<std::string> expected = asOnePrimitive(linesWorkerByWorker(pool, [&](Particle& scratch) {
         g1.UpdateParticleTrajectory(&e, &scratch);
         g2.UpdateParticleTrajectory(&e, &scratch);
         c1.UpdateParticleTrajectory(&e, &scratch);
-    });
-    ASSERT_EQ(expected.size(), 16u * 3u * 5u);
+    }));
+    ASSERT_EQ(expected.size(), 3u + 16u * 3u * 2u);
     // The three lines of one particle differ, so their order is seen.
-    EXPECT_NE(expected[3], expected[8]);
-    EXPECT_NE(expected[8], expected[13]);
-    EXPECT_NE(expected[3], expected[13]);
+    EXPECT_NE(expected[3], expected[5]);
+    EXPECT_NE(expected[5], expected[7]);
+    EXPECT_NE(expected[3], expected[7]);
     const std::vector<std::string> pooled = drawnPool(e);
     expected.insert(expected.end(), pooled.begin(), pooled.end());
 
@@ -316,8 +339,8 @@ TEST_F(UpdateFrameTest, ForceLinesFollowWorkerNumbersChangedByHand) {
 
         const std::vector<std::string> drawn = frame(e, 0.125);
 
-        std::vector<std::string> expected =
-            linesWorkerByWorker(pool, [&](Particle& scratch) { point.UpdateParticleTrajectory(&e, &scratch); });
+        std::vector<std::string> expected = asOnePrimitive(
+            linesWorkerByWorker(pool, [&](Particle& scratch) { point.UpdateParticleTrajectory(&e, &scratch); }));
         const std::vector<std::string> pooled = drawnPool(e);
         expected.insert(expected.end(), pooled.begin(), pooled.end());
         EXPECT_EQ(drawn, expected);
@@ -374,7 +397,8 @@ TEST_F(UpdateFrameTest, ResetsOnAllWorkersAtOnceDrawFreshLives) {
         seam::advanceCounterSeconds(5.0);
         frame(0.2);
 
-        EXPECT_EQ(fakegl::countOf("glColor3f"), 2u * 64u);  // one blue line per point and particle
+        EXPECT_EQ(fakegl::countOf("glVertex3f"), 2u * 2u * 64u);  // one line per point and particle
+        EXPECT_EQ(fakegl::countOf("glColor3f"), 1u);              // one primitive for all of them
         int distinct = 0;
         for (const Particle* p : pool) {
             EXPECT_FALSE(p->active);

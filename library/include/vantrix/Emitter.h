@@ -273,7 +273,8 @@ public:
     // returns when all are done. The update reads the counter once: every
     // particle's colour timer measures against that one "now". Every GL call
     // (force lines included) is made on the calling thread, whose context
-    // must be current. Does nothing on an emitter never built. 0: done (also
+    // must be current; the frame's force lines come first, all of them in one
+    // GL_LINES primitive, leaving the current colour blue. Does nothing on an emitter never built. 0: done (also
     // on an emitter never built); 1: no memory could be had for the update
     // (a first frame, a pool grown since the last one): nothing was emitted
     // or updated, no timer moved, and the particles were drawn where they
