@@ -274,11 +274,12 @@ public:
     // particle's colour timer measures against that one "now". Every GL call
     // (force lines included) is made on the calling thread, whose context
     // must be current; the frame's force lines come first, all of them in one
-    // GL_LINES primitive, leaving the current colour blue. Does nothing on an emitter never built. 0: done (also
-    // on an emitter never built); 1: no memory could be had for the update
-    // (a first frame, a pool grown since the last one): nothing was emitted
-    // or updated, no timer moved, and the particles were drawn where they
-    // were; the next frame that has the memory simulates this one's time too.
+    // GL_LINES primitive, leaving the current colour blue. Does nothing on an
+    // emitter never built. 0: done (also on an emitter never built); 1: no
+    // memory could be had for the update (a first frame, a pool grown since
+    // the last one): nothing was emitted or updated, no timer moved, and the
+    // particles were drawn where they were; the next frame that has the
+    // memory simulates this one's time too.
     int GenerateParticles();
 
     // ---- Your own time. An emitter is driven either by GenerateParticles
