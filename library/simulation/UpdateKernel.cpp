@@ -9,8 +9,6 @@
 namespace Vantrix::detail {
 namespace {
 
-using Kernel = BlockKernel;
-
 // The parameters are __restrict: nothing the kernel stores to (the records,
 // the block's lanes) overlaps the settings, so that their values are read
 // once per block, not again after each store.
@@ -30,7 +28,7 @@ bool hasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 #else
-constexpr Kernel avx2Kernel = baselineKernel;
+constexpr BlockKernel avx2Kernel = baselineKernel;
 bool hasAvx2() { return false; }
 #endif
 
@@ -42,11 +40,11 @@ bool hasAvx512() {
            __builtin_cpu_supports("avx512vl");
 }
 #else
-constexpr Kernel avx512Kernel = baselineKernel;
+constexpr BlockKernel avx512Kernel = baselineKernel;
 bool hasAvx512() { return false; }
 #endif
 
-Kernel kernelFor(testing::Kernel choice) {
+BlockKernel kernelFor(testing::Kernel choice) {
     switch (choice) {
     case testing::Kernel::baseline: return baselineKernel;
     case testing::Kernel::avx2: return hasAvx2() ? avx2Kernel : nullptr;
@@ -68,9 +66,9 @@ testing::Kernel kernelFromEnvironment() {
 
 // Read once, at the first pass; a kernel the environment names but the
 // processor lacks falls back to the automatic choice.
-std::atomic<Kernel>& kernel() {
-    static std::atomic<Kernel> chosen{[] {
-        const Kernel named = kernelFor(kernelFromEnvironment());
+std::atomic<BlockKernel>& kernel() {
+    static std::atomic<BlockKernel> chosen{[] {
+        const BlockKernel named = kernelFor(kernelFromEnvironment());
         return named ? named : kernelFor(testing::Kernel::automatic);
     }()};
     return chosen;
@@ -83,14 +81,14 @@ BlockKernel blockKernel() { return kernel().load(std::memory_order_relaxed); }
 namespace testing {
 
 bool useKernel(Kernel choice) {
-    const detail::Kernel chosen = kernelFor(choice);
+    const BlockKernel chosen = kernelFor(choice);
     if (!chosen) return false;
     kernel().store(chosen, std::memory_order_relaxed);
     return true;
 }
 
 Kernel kernelInUse() {
-    const detail::Kernel inUse = kernel().load(std::memory_order_relaxed);
+    const BlockKernel inUse = kernel().load(std::memory_order_relaxed);
     if (inUse == baselineKernel) return Kernel::baseline;
     return inUse == avx2Kernel ? Kernel::avx2 : Kernel::avx512;
 }
