@@ -14,21 +14,25 @@ struct ForceLine {
     float to[3];
 };
 
-// Writes into `line` the line from the particle at `position` (m) along
-// `force` (N), one metre per newton.
-[[gnu::always_inline]] inline void writeForceLine(const double position[3], const PointPull& force, ForceLine& line) {
-    const double to[3] = {position[0] + force.x, position[1] + force.y, position[2] + force.z};
-    for (int k = 0; k < 3; ++k) {
-        line.from[k] = static_cast<float>(position[k]);
-        line.to[k] = static_cast<float>(to[k]);
-    }
+// The far end of the line from the particle at (x, y, z) (m) along `force`
+// (N): one metre per newton. T is a double, or a vector of doubles for the
+// lines of several particles at once. A ForceLine holds both ends rounded to
+// floats.
+template <class T>
+struct LineEndOf {
+    T x, y, z;
+};
+
+template <class T>
+[[gnu::always_inline]] inline LineEndOf<T> lineEnd(const T& x, const T& y, const T& z, const PullOf<T>& force) {
+    return {x + force.x, y + force.y, z + force.z};
 }
 
-// The same line, returned.
+// The line from the particle at `position` (m) along `force` (N).
 inline ForceLine forceLine(const double position[3], const PointPull& force) {
-    ForceLine line;
-    writeForceLine(position, force, line);
-    return line;
+    const LineEndOf<double> to = lineEnd(position[0], position[1], position[2], force);
+    return {{static_cast<float>(position[0]), static_cast<float>(position[1]), static_cast<float>(position[2])},
+            {static_cast<float>(to.x), static_cast<float>(to.y), static_cast<float>(to.z)}};
 }
 
 // Draws the line now: GL_LINES in blue. The GL context must be current.

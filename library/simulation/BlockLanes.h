@@ -29,12 +29,14 @@ struct BlockLanes {
     // Set by the operators: the rare events each lane's particle has next.
     alignas(64) Lane colorStepMaybeDue;  // kYes: the exact colour-step test is to decide
     alignas(64) Lane lifeEnded;          // kYes: the particle is reset (life run out, or in a kill zone)
-    // The forces of the first points that draw force lines (up to
+    // The force lines of the first points that draw them (up to
     // kLanePointsWithLines of the pass's PassSettings::linePoints), in the
     // order the lines are issued (gravity points, then charge points, each in
-    // joining order); written only in a pass that draws them.
-    alignas(64) Lane lineX[kLanePointsWithLines], lineY[kLanePointsWithLines], lineZ[kLanePointsWithLines];  // N
-    alignas(64) Lane lineDrawn[kLanePointsWithLines];  // kYes where the law adds something
+    // joining order): the ends as ForceLine holds them, the particle's end
+    // shared by its lines. Written only in a pass that draws them.
+    alignas(64) float lineFrom[3][kBlockLanes];                      // x, y, z
+    alignas(64) float lineTo[kLanePointsWithLines][3][kBlockLanes];  // x, y, z
+    alignas(64) Lane lineDrawn[kLanePointsWithLines];                // kYes where the law adds something
 };
 
 }  // namespace Vantrix::detail

@@ -67,12 +67,12 @@ struct RecordedLines {
     static bool takes(const Particle& p) {
         return static_cast<unsigned>(p.threadIndex) < static_cast<unsigned>(kUpdateWorkers);
     }
-    void issue(const Particle& p, const PointPull& force) const { recorders[p.threadIndex].record(p.position, force); }
+    void issue(const Particle& p, const ForceLine& line) const { recorders[p.threadIndex].record(line); }
 };
 
 struct DrawnLines {
     static bool takes(const Particle&) { return true; }
-    void issue(const Particle& p, const PointPull& force) const { drawForceLine(forceLine(p.position, force)); }
+    void issue(const Particle&, const ForceLine& line) const { drawForceLine(line); }
 };
 
 // The lines of the points beyond the lanes' kLanePointsWithLines, by the
@@ -84,12 +84,12 @@ template <class LineSink>
         if (!point.drawsLines || point.lineSlot >= 0) return;  // no lines, or drawn from the lanes
         if (point.kind == PointConstants::Kind::gravity) {
             const PointPull pull = gravityPull(point.at, point.strength, at[0], at[1], at[2]);
-            if (pull.adds) sink.issue(p, forceFromAcceleration(pull, p.mass));
+            if (pull.adds) sink.issue(p, forceLine(at, forceFromAcceleration(pull, p.mass)));
             return;
         }
         const int fieldType = point.kind == PointConstants::Kind::chargeFieldTwo ? 2 : 1;
         const PointPull force = chargePush(fieldType, point.at, point.strength, at[0], at[1], at[2], p.charge);
-        if (force.adds) sink.issue(p, force);
+        if (force.adds) sink.issue(p, forceLine(at, force));
     });
 }
 
@@ -106,7 +106,9 @@ void issueLines(const PassSettings& s, const BlockLanes& l, Particle* const* blo
         if (!sink.takes(p)) continue;
         for (int point = 0; point < points; ++point) {
             if (l.lineDrawn[point][j] != kNo) {
-                sink.issue(p, PointPull{l.lineX[point][j], l.lineY[point][j], l.lineZ[point][j], true});
+                const auto& to = l.lineTo[point];
+                sink.issue(p, ForceLine{{l.lineFrom[0][j], l.lineFrom[1][j], l.lineFrom[2][j]},
+                                        {to[0][j], to[1][j], to[2][j]}});
             }
         }
         if (pointsBeyondLanes) issueLinesBeyondLanes(s, p, sink);

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <memory>
 
-#include "forces/ForceLaws.h"
 #include "forces/ForceLine.h"
 
 namespace Vantrix::detail {
@@ -23,14 +22,13 @@ public:
     // Forgets the recorded lines; the room stays.
     void clear() { end_ = lines_.get(); }
 
-    // Records the line from the particle at `position` (m) along `force` (N),
-    // written in place. Within the reserved room it allocates nothing. A pass
+    // Records `line`. Within the reserved room it allocates nothing. A pass
     // reserves room for every line its particles can issue, so going beyond
     // it takes a particle moved to another worker by hand since: the room
     // then grows, and the line is dropped only when no memory is left.
-    void record(const double position[3], const PointPull& force) {
+    void record(const ForceLine& line) {
         if (__builtin_expect(end_ == limit_, 0) && !makeRoom()) return;
-        writeForceLine(position, force, *end_++);
+        *end_++ = line;
     }
 
     // The recorded lines, in recording order; valid until the next record or reserve.

@@ -22,6 +22,22 @@ using Octet = double __attribute__((vector_size(64)));
 template <class V>
 constexpr int kWidth = sizeof(V) / sizeof(double);
 
+// As many floats as V has lanes.
+template <class V>
+struct FloatsOf;
+template <>
+struct FloatsOf<Pair> {
+    using type = float __attribute__((vector_size(8)));
+};
+template <>
+struct FloatsOf<Quad> {
+    using type = float __attribute__((vector_size(16)));
+};
+template <>
+struct FloatsOf<Octet> {
+    using type = float __attribute__((vector_size(32)));
+};
+
 template <class V>
 struct LaneGroup {
     // Copied from the particles (and written back where the update changes them).

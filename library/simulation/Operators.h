@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "forces/ForceLaws.h"
+#include "forces/ForceLine.h"
 #include "simulation/FramePass.h"
 #include "simulation/LaneGroup.h"
 
@@ -154,22 +155,40 @@ VANTRIX_OPERATOR void addWhere(const PullOf<V>& pull, LaneGroup<V>& l) {
     l.az = pull.adds ? pull.z + l.az : l.az;
 }
 
-// Where a point keeps its force for the force lines: its slot in the
-// block's lanes, at the group's first lane.
+// Where a point keeps its force line: its slot in the block's lanes, at the
+// group's first lane.
 struct LineSlot {
     BlockLanes& lanes;
     int first;  // the group's first lane in the block
     int slot;
 };
 
+// The lanes as floats, stored at `to`.
 template <class V>
-VANTRIX_OPERATOR void keepForce(const LineSlot& to, const PullOf<V>& force) {
+VANTRIX_OPERATOR void storeAsFloats(float* to, const V& v) {
+    using Floats = typename FloatsOf<V>::type;
+    const Floats f = __builtin_convertvector(v, Floats);
+    std::memcpy(to, &f, sizeof f);
+}
+
+// The point's force line on every lane (forceLine's line, by the same law),
+// with whether the law added something there. The motion has run, and
+// nothing after the points moves a particle: the line starts where the
+// record will say the particle is.
+template <class V>
+VANTRIX_OPERATOR void keepLine(const LineSlot& to, const LaneGroup<V>& l, const PullOf<V>& force) {
+    BlockLanes& lanes = to.lanes;
+    const int first = to.first;
+    storeAsFloats(lanes.lineFrom[0] + first, l.x);
+    storeAsFloats(lanes.lineFrom[1] + first, l.y);
+    storeAsFloats(lanes.lineFrom[2] + first, l.z);
+    const LineEndOf<V> end = lineEnd(l.x, l.y, l.z, force);
+    storeAsFloats(lanes.lineTo[to.slot][0] + first, end.x);
+    storeAsFloats(lanes.lineTo[to.slot][1] + first, end.y);
+    storeAsFloats(lanes.lineTo[to.slot][2] + first, end.z);
     V drawn;
     setFlag(drawn, force.adds);
-    std::memcpy(to.lanes.lineX[to.slot] + to.first, &force.x, sizeof force.x);
-    std::memcpy(to.lanes.lineY[to.slot] + to.first, &force.y, sizeof force.y);
-    std::memcpy(to.lanes.lineZ[to.slot] + to.first, &force.z, sizeof force.z);
-    std::memcpy(to.lanes.lineDrawn[to.slot] + to.first, &drawn, sizeof drawn);
+    std::memcpy(lanes.lineDrawn[to.slot] + first, &drawn, sizeof drawn);
 }
 
 // One gravity point (gravityPull) on every lane.
@@ -183,7 +202,7 @@ template <class V>
 VANTRIX_OPERATOR void gravityPointWithLines(LaneGroup<V>& l, const PointAt& point, double gm, const LineSlot& slot) {
     const PullOf<V> pull = gravityPull(point, gm, l.x, l.y, l.z);
     addWhere(pull, l);
-    keepForce(slot, forceFromAcceleration(pull, l.mass));
+    keepLine(slot, l, forceFromAcceleration(pull, l.mass));
 }
 
 // One charge point (chargePush, then a = F/m) on every lane.
@@ -199,7 +218,7 @@ VANTRIX_OPERATOR void chargePointWithLines(LaneGroup<V>& l, const PointAt& point
                                            const LineSlot& slot) {
     const PullOf<V> force = chargePush<FieldType>(point, pointCharge, l.x, l.y, l.z, l.charge);
     addWhere(accelerationFromForce(force, l.mass), l);
-    keepForce(slot, force);
+    keepLine(slot, l, force);
 }
 
 // Ageing: a finite life shortens by the step, and a life that reaches zero
