@@ -261,7 +261,9 @@ private:
     long long inactiveBeforeSlice_ = -1;  // not yet known
 };
 
-void runSliceTask(const SliceTask& task) {
+namespace {
+
+void walkSlice(const SliceTask& task) {
     *task.outcome = SliceOutcome{};
     BlockWalk walk(*task.pass, task.lines, task.resets);
     SliceParticles particles(task);
@@ -290,6 +292,13 @@ void runSliceTask(const SliceTask& task) {
     particles.finish(walk);
     writer.write(pool + unwritten, task.end - unwritten);
     writer.finish(pool + task.begin, task.end - task.begin);
+}
+
+}  // namespace
+
+void runSliceTask(const SliceTask& task) {
+    walkSlice(task);
+    if (task.lines) publishRecordedLines();
 }
 
 }  // namespace detail

@@ -145,8 +145,9 @@ bool UpdateRuntime::run(Emitter* emitter, double timeStep, const ClockReading& c
     if (!prepare(*emitter, pass.settings.resetCallback != nullptr)) return false;
     WorkerPool* const pool = workers_;
     const int slices = slices_;
+    // With more than one slice, lines are mostly recorded on other threads than the one that draws them.
     for (auto& slice : recorders_) {
-        for (ForceLineRecorder& recorder : slice.byWorker) recorder.clear();
+        for (ForceLineRecorder& recorder : slice.byWorker) recorder.clear(slices > 1);
     }
     SliceVertices* sliceVertices = vertices ? planVertices(*emitter, *vertices, drawInactive) : nullptr;
     emission_.open(owedEmission_, slices);
