@@ -9,14 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
-#include "forces/ForceLine.h"
-
-namespace Vantrix::detail {
-
+// Streaming stores where x86-64 has them, except under the sanitizers.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define VANTRIX_PLAIN_LINE_STORES 1
 #elif defined(__has_feature)
@@ -24,6 +17,17 @@ namespace Vantrix::detail {
 #define VANTRIX_PLAIN_LINE_STORES 1
 #endif
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(VANTRIX_PLAIN_LINE_STORES)
+#define VANTRIX_STREAMED_LINE_STORES 1
+#endif
+
+#ifdef VANTRIX_STREAMED_LINE_STORES
+#include <immintrin.h>
+#endif
+
+#include "forces/ForceLine.h"
+
+namespace Vantrix::detail {
 
 // Writes `line` to `to` past the caches. A frame's lines are read once, on
 // the calling thread, after the pass: kept in the cache of the core that
@@ -32,7 +36,7 @@ namespace Vantrix::detail {
 // drawing thread records them itself, its cache is the place for them.)
 // The sanitizers check plain stores only, so their builds store plainly.
 [[gnu::always_inline]] inline void streamLine(const ForceLine& line, ForceLine& to) {
-#if defined(__SSE2__) && defined(__x86_64__) && !defined(VANTRIX_PLAIN_LINE_STORES)
+#ifdef VANTRIX_STREAMED_LINE_STORES
     static_assert(sizeof(ForceLine) == 3 * sizeof(long long));
     long long words[3];
     std::memcpy(words, &line, sizeof line);
@@ -47,7 +51,7 @@ namespace Vantrix::detail {
 // through a lock or an atomic that the recording is over: streaming stores
 // are ordered by neither, only by this fence.
 inline void publishRecordedLines() {
-#if defined(__SSE2__) && defined(__x86_64__) && !defined(VANTRIX_PLAIN_LINE_STORES)
+#ifdef VANTRIX_STREAMED_LINE_STORES
     _mm_sfence();
 #endif
 }
